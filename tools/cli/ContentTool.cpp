@@ -1,0 +1,119 @@
+#include "tools/cli/ContentTool.h"
+
+#include <charconv>
+#include <map>
+#include <variant>
+
+#include "tools/common/FileIo.h"
+#include "tools/puzzles/IdiomList.h"
+#include "tools/puzzles/PhraseTable.h"
+#include "tools/puzzles/PhraseValidator.h"
+#include "tools/puzzles/PuzzleGenerator.h"
+
+namespace tools {
+namespace {
+
+// "--name value" pairs after the command; false on a stray word or a missing value.
+bool ParseOptions(const std::vector<std::string>& args, std::size_t from, std::map<std::string, std::string>& out) {
+  for (std::size_t i = from; i < args.size(); i += 2) {
+    if (args[i].rfind("--", 0) != 0 || i + 1 >= args.size()) return false;
+    out[args[i].substr(2)] = args[i + 1];
+  }
+  return true;
+}
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& out) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+int ContentTool::Run(const std::vector<std::string>& args) {
+  if (args.empty()) return Usage();
+  const std::string& command = args[0];
+  if (command == "puzzles") return Puzzles(args);
+  if (command == "validate-phrases") return ValidatePhrases(args);
+  if (command == "help" || command == "--help") {
+    Usage();
+    return 0;
+  }
+  m_err << "tesmaru-content: unknown command '" << command << "'\n";
+  return Usage();
+}
+
+int ContentTool::Usage() {
+  m_err << "usage: tesmaru-content COMMAND ...\n"
+           "  puzzles --idioms FILE --out FILE [--seed N] [--rows-per-tier N]\n"
+           "      make the phrase table source from an idiom list (word<TAB>pinyin)\n"
+           "  validate-phrases FILE\n"
+           "      check a phrase table source against every board and tray rule\n";
+  return 2;
+}
+
+int ContentTool::Puzzles(const std::vector<std::string>& args) {
+  std::map<std::string, std::string> options;
+  if (!ParseOptions(args, 1, options) || !options.count("idioms") || !options.count("out")) return Usage();
+  puzzles::PuzzleGenerator::Options generation;
+  if (options.count("seed") && !ParseNumber(options["seed"], generation.seed)) {
+    m_err << "puzzles: --seed must be an unsigned number\n";
+    return 2;
+  }
+  if (options.count("rows-per-tier") && !ParseNumber(options["rows-per-tier"], generation.rowsPerTier)) {
+    m_err << "puzzles: --rows-per-tier must be a number\n";
+    return 2;
+  }
+  const auto text = ReadFile(options["idioms"]);
+  if (!text) {
+    m_err << "puzzles: cannot read " << options["idioms"] << "\n";
+    return 1;
+  }
+  auto list = puzzles::IdiomList::Parse(*text);
+  if (auto* error = std::get_if<std::string>(&list)) {
+    m_err << "puzzles: " << options["idioms"] << ": " << *error << "\n";
+    return 1;
+  }
+  auto generated = puzzles::PuzzleGenerator(std::get<puzzles::IdiomList>(list)).Generate(generation);
+  if (auto* error = std::get_if<std::string>(&generated)) {
+    m_err << "puzzles: " << *error << "\n";
+    return 1;
+  }
+  const auto& result = std::get<puzzles::PuzzleGenerator::Result>(generated);
+  const auto issues = puzzles::PhraseValidator::ValidateTable(result.rows);
+  for (const auto& issue : issues) m_err << "puzzles: generated " << puzzles::PhraseValidator::Describe(issue) << "\n";
+  if (!issues.empty()) return 1;
+  std::string error;
+  if (!WriteFile(options["out"], puzzles::PhraseTable::Write(result.rows), &error)) {
+    m_err << "puzzles: " << error << "\n";
+    return 1;
+  }
+  m_out << "wrote " << result.rows.size() << " rows to " << options["out"] << " (idioms reused: "
+        << result.reusedIdioms << ", boards with a repeated character: " << result.repeatedCharacters << ")\n";
+  return 0;
+}
+
+int ContentTool::ValidatePhrases(const std::vector<std::string>& args) {
+  if (args.size() != 2) return Usage();
+  const auto text = ReadFile(args[1]);
+  if (!text) {
+    m_err << "validate-phrases: cannot read " << args[1] << "\n";
+    return 1;
+  }
+  auto rows = puzzles::PhraseTable::Parse(*text);
+  if (auto* error = std::get_if<std::string>(&rows)) {
+    m_err << "validate-phrases: " << args[1] << ": " << *error << "\n";
+    return 1;
+  }
+  const auto& table = std::get<std::vector<puzzles::PhraseRow>>(rows);
+  const auto issues = puzzles::PhraseValidator::ValidateTable(table);
+  for (const auto& issue : issues) m_err << args[1] << ": " << puzzles::PhraseValidator::Describe(issue) << "\n";
+  if (!issues.empty()) {
+    m_err << "validate-phrases: " << issues.size() << " problem(s) in " << table.size() << " rows\n";
+    return 1;
+  }
+  m_out << args[1] << ": " << table.size() << " rows, all valid\n";
+  return 0;
+}
+
+}  // namespace tools
