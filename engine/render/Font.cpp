@@ -1,0 +1,178 @@
+#include "engine/render/Font.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+constexpr int kInitialAtlas = 512;
+constexpr int kPadding = 1;
+
+int ClampSize(int size) { return std::clamp(size, 1, 512); }
+uint64_t GlyphKey(char32_t cp, int size) { return (static_cast<uint64_t>(size) << 32) | cp; }
+}  // namespace
+
+Font::Font(std::vector<uint8_t> ttfBytes, std::string name) : m_name(std::move(name)), m_bytes(std::move(ttfBytes)) {
+  m_atlas = std::make_shared<Texture>(kInitialAtlas, kInitialAtlas);
+  m_atlas->name = "font atlas " + m_name;
+  if (TTF_Init() != 0) {
+    Log::Error(std::string("Font engine failed to start: ") + TTF_GetError());
+    return;
+  }
+  m_valid = true;
+  if (m_bytes.empty() || !SizedFont(16)) {
+    Log::Error("Cannot read font " + m_name);
+    m_valid = false;
+  }
+}
+
+Font::~Font() {
+  for (auto& [size, font] : m_sizes) TTF_CloseFont(font);
+  if (TTF_WasInit()) TTF_Quit();
+}
+
+std::shared_ptr<Font> Font::FromFile(const std::string& path, std::string* error) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    if (error) *error = "cannot open " + path;
+    return nullptr;
+  }
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  auto font = std::make_shared<Font>(std::move(bytes), path);
+  if (!font->valid()) {
+    if (error) *error = "not a readable font: " + path;
+    return nullptr;
+  }
+  return font;
+}
+
+_TTF_Font* Font::SizedFont(int size) {
+  if (!m_valid) return nullptr;
+  auto it = m_sizes.find(size);
+  if (it != m_sizes.end()) return it->second;
+  SDL_RWops* rw = SDL_RWFromConstMem(m_bytes.data(), static_cast<int>(m_bytes.size()));
+  TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+  if (!font) return nullptr;
+  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  m_sizes[size] = font;
+  return font;
+}
+
+int Font::Ascent(int size) {
+  TTF_Font* f = SizedFont(ClampSize(size));
+  return f ? TTF_FontAscent(f) : 0;
+}
+
+int Font::Descent(int size) {
+  TTF_Font* f = SizedFont(ClampSize(size));
+  return f ? -TTF_FontDescent(f) : 0;
+}
+
+int Font::LineHeight(int size) {
+  TTF_Font* f = SizedFont(ClampSize(size));
+  return f ? TTF_FontLineSkip(f) : ClampSize(size);
+}
+
+void Font::ClearAtlas() {
+  m_glyphs.clear();
+  m_atlas->SetPixels(std::vector<uint8_t>(m_atlas->pixels().size(), 0));
+  m_shelfX = m_shelfY = 1;
+  m_shelfHeight = 0;
+  ++m_generation;
+}
+
+bool Font::Pack(int w, int h, int& x, int& y) {
+  for (;;) {
+    int aw = m_atlas->width(), ah = m_atlas->height();
+    if (w + 2 * kPadding > aw) {
+      if (aw >= kMaxAtlasSize) return false;
+    } else {
+      if (m_shelfX + w + kPadding > aw) {
+        m_shelfY += m_shelfHeight + kPadding;
+        m_shelfX = 1;
+        m_shelfHeight = 0;
+      }
+      if (m_shelfY + h + kPadding <= ah) {
+        x = m_shelfX;
+        y = m_shelfY;
+        m_shelfX += w + kPadding;
+        m_shelfHeight = std::max(m_shelfHeight, h);
+        return true;
+      }
+    }
+    // Grow: the taller side first keeps the atlas near square. Old glyphs keep their pixel
+    // places, but their normalised coordinates change.
+    if (aw >= kMaxAtlasSize && ah >= kMaxAtlasSize) {
+      ClearAtlas();
+      if (w + 2 * kPadding > aw || h + 2 * kPadding > ah) return false;
+      continue;
+    }
+    if (ah <= aw && ah < kMaxAtlasSize)
+      m_atlas->Resize(aw, ah * 2);
+    else
+      m_atlas->Resize(aw * 2, ah);
+    ++m_generation;
+  }
+}
+
+const Glyph& Font::GetGlyph(char32_t codepoint, int size) {
+  size = ClampSize(size);
+  uint64_t key = GlyphKey(codepoint, size);
+  auto it = m_glyphs.find(key);
+  if (it != m_glyphs.end()) return it->second;
+
+  Glyph glyph;
+  glyph.codepoint = codepoint;
+  TTF_Font* font = SizedFont(size);
+  if (!font) return m_glyphs[key] = glyph;
+
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+  if (TTF_GlyphMetrics32(font, codepoint, &minx, &maxx, &miny, &maxy, &advance) == 0) glyph.advance = advance;
+  bool blank = codepoint == U' ' || codepoint == U'\t' || codepoint == U'\n' || codepoint == U'\r' ||
+               codepoint == 0x3000;
+  if (codepoint == U'\t') glyph.advance *= 4;
+  if (blank) return m_glyphs[key] = glyph;
+
+  SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font, codepoint, SDL_Color{255, 255, 255, 255});
+  SDL_Surface* surface = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  if (rendered) SDL_FreeSurface(rendered);
+  if (!surface) return m_glyphs[key] = glyph;
+
+  // Crop to the ink so the atlas holds no empty margins.
+  SDL_LockSurface(surface);
+  const auto* px = static_cast<const uint8_t*>(surface->pixels);
+  int left = surface->w, right = -1, top = surface->h, bottom = -1;
+  for (int y = 0; y < surface->h; ++y)
+    for (int x = 0; x < surface->w; ++x)
+      if (px[y * surface->pitch + x * 4 + 3] != 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  if (right >= left) {
+    int w = right - left + 1, h = bottom - top + 1;
+    int ax = 0, ay = 0;
+    if (Pack(w, h, ax, ay)) {
+      m_atlas->Blit(ax, ay, w, h, px + top * surface->pitch + left * 4, surface->pitch);
+      glyph.width = w;
+      glyph.height = h;
+      glyph.atlasX = ax;
+      glyph.atlasY = ay;
+      glyph.offsetX = left;
+      glyph.offsetY = top - TTF_FontAscent(font);
+    }
+  }
+  SDL_UnlockSurface(surface);
+  SDL_FreeSurface(surface);
+  return m_glyphs[key] = glyph;
+}
+
+}  // namespace engine

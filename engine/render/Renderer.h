@@ -1,0 +1,52 @@
+#pragma once
+// What the UI draws through: indexed triangles with a texture (or none, for flat colour),
+// optionally clipped to a pixel rectangle, into an output of a known size. The window and
+// the headless software renderer both implement it over SDL_RenderGeometry.
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "engine/render/Color32.h"
+#include "engine/render/PngCodec.h"
+#include "engine/render/UIVertex.h"
+
+namespace engine {
+
+class Texture;
+
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+
+  // Output size in pixels (the drawable, high-DPI pixels in a window).
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+
+  virtual void BeginFrame(Color32 clear) = 0;
+  // Null clears the clip.
+  virtual void SetClip(const PixelRect* clip) = 0;
+  // Vertex positions are output pixels (y down); u, v are normalised texture coordinates.
+  virtual void DrawGeometry(const Texture* texture, std::span<const UIVertex> vertices,
+                            std::span<const int> indices) = 0;
+  virtual void EndFrame() = 0;
+
+  // The last drawn frame, RGBA rows top first.
+  virtual bool ReadPixels(PngCodec::Image& out) = 0;
+  // Writes the last drawn frame as a PNG file; false (with `error`) when it cannot.
+  bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
+
+  // Number of geometry submissions since BeginFrame; for benchmarks and tests.
+  int drawCalls() const { return m_drawCalls; }
+
+ protected:
+  int m_drawCalls = 0;
+};
+
+}  // namespace engine
