@@ -9,6 +9,7 @@
 #include "tools/puzzles/PhraseTable.h"
 #include "tools/puzzles/PhraseValidator.h"
 #include "tools/puzzles/PuzzleGenerator.h"
+#include "tools/tables/TableScrambler.h"
 
 namespace tools {
 namespace {
@@ -35,6 +36,7 @@ int ContentTool::Run(const std::vector<std::string>& args) {
   const std::string& command = args[0];
   if (command == "puzzles") return Puzzles(args);
   if (command == "validate-phrases") return ValidatePhrases(args);
+  if (command == "scramble" || command == "unscramble") return Scramble(args);
   if (command == "help" || command == "--help") {
     Usage();
     return 0;
@@ -48,7 +50,10 @@ int ContentTool::Usage() {
            "  puzzles --idioms FILE --out FILE [--seed N] [--rows-per-tier N]\n"
            "      make the phrase table source from an idiom list (word<TAB>pinyin)\n"
            "  validate-phrases FILE\n"
-           "      check a phrase table source against every board and tray rule\n";
+           "      check a phrase table source against every board and tray rule\n"
+           "  scramble IN OUT [--key K] | unscramble IN OUT [--key K]\n"
+           "      TEA-scramble a table's bytes per whole 8-byte block (K: four words\n"
+           "      \"0x..,0x..,0x..,0x..\"; default: the build's key)\n";
   return 2;
 }
 
@@ -90,6 +95,33 @@ int ContentTool::Puzzles(const std::vector<std::string>& args) {
   }
   m_out << "wrote " << result.rows.size() << " rows to " << options["out"] << " (idioms reused: "
         << result.reusedIdioms << ", boards with a repeated character: " << result.repeatedCharacters << ")\n";
+  return 0;
+}
+
+int ContentTool::Scramble(const std::vector<std::string>& args) {
+  std::map<std::string, std::string> options;
+  if (args.size() < 3 || !ParseOptions(args, 3, options)) return Usage();
+  std::optional<tables::TableScrambler> scrambler;
+  if (options.count("key")) {
+    if (auto key = platform::crypto::ParseTeaKey(options["key"])) scrambler.emplace(*key);
+  } else {
+    scrambler = tables::TableScrambler::WithBuildKey();
+  }
+  if (!scrambler) {
+    m_err << args[0] << ": the key is not four 32-bit words\n";
+    return 2;
+  }
+  const auto input = ReadFile(args[1]);
+  if (!input) {
+    m_err << args[0] << ": cannot read " << args[1] << "\n";
+    return 1;
+  }
+  const auto output = args[0] == "scramble" ? scrambler->Scramble(*input) : scrambler->Unscramble(*input);
+  std::string error;
+  if (!WriteFile(args[2], std::string_view(reinterpret_cast<const char*>(output.data()), output.size()), &error)) {
+    m_err << args[0] << ": " << error << "\n";
+    return 1;
+  }
   return 0;
 }
 

@@ -17,6 +17,7 @@ class ContentTool {
   int Usage();
   int Puzzles(const std::vector<std::string>& args);
   int ValidatePhrases(const std::vector<std::string>& args);
+  int Scramble(const std::vector<std::string>& args);
 
   std::ostream& m_out;
   std::ostream& m_err;
