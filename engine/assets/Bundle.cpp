@@ -1,0 +1,159 @@
+#include "engine/assets/Bundle.h"
+
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/BundleManifest.h"
+#include "engine/assets/FontAsset.h"
+#include "engine/assets/SpriteAtlasAsset.h"
+#include "engine/assets/TemplateAsset.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/assets/TextureAsset.h"
+#include "engine/assets/ZipArchive.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+Bundle::~Bundle() = default;
+
+std::shared_ptr<Bundle> Bundle::Open(const std::string& filePath) {
+  std::ifstream in(filePath, std::ios::binary);
+  if (!in) {
+    Log::Error("cannot open bundle " + filePath + ": no such file");
+    return nullptr;
+  }
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    Log::Error("cannot open bundle " + filePath + ": read error");
+    return nullptr;
+  }
+  std::string error;
+  auto bundle = FromBytes(std::move(bytes), filePath, &error);
+  if (!bundle) Log::Error(error);
+  return bundle;
+}
+
+std::shared_ptr<Bundle> Bundle::FromBytes(std::vector<std::uint8_t> bytes, std::string origin,
+                                          std::string* error) {
+  auto fail = [&](const std::string& why) -> std::shared_ptr<Bundle> {
+    if (error) *error = "cannot open bundle " + origin + ": " + why;
+    return nullptr;
+  };
+  std::string why;
+  auto archive = ZipArchive::FromBytes(std::move(bytes), &why);
+  if (!archive) return fail(why);
+  auto catalogBytes = archive->Read("bundle.json", &why);
+  if (!catalogBytes) return fail("no catalog (bundle.json)");
+  auto catalog = nlohmann::json::parse(catalogBytes->begin(), catalogBytes->end(), nullptr, false);
+  if (catalog.is_discarded() || !catalog.is_object()) return fail("the catalog is not JSON");
+  if (!catalog.contains("format") || catalog["format"] != 1) return fail("format is not 1");
+  if (!catalog.contains("assets") || !catalog["assets"].is_array()) {
+    return fail("the catalog has no asset list");
+  }
+  std::shared_ptr<Bundle> bundle(new Bundle());
+  bundle->m_origin = std::move(origin);
+  if (catalog.contains("bundle") && catalog["bundle"].is_string()) {
+    bundle->m_bundleName = catalog["bundle"].get<std::string>();
+  }
+  for (const auto& a : catalog["assets"]) {
+    auto str = [&](const char* key) {
+      return a.is_object() && a.contains(key) && a[key].is_string() ? a[key].get<std::string>()
+                                                                    : std::string();
+    };
+    const std::string name = str("name");
+    const auto type = ParseAssetType(str("type"));
+    CatalogEntry entry{type.value_or(AssetType::Text), str("file"), str("image")};
+    if (name.empty() || !type || entry.file.empty() ||
+        (*type == AssetType::Atlas && entry.image.empty())) {
+      return fail("bad catalog entry " + a.dump());
+    }
+    if (!bundle->m_catalog.emplace(name, std::move(entry)).second) {
+      return fail("asset \"" + name + "\" listed twice");
+    }
+  }
+  bundle->m_archive = std::move(archive);
+  return bundle;
+}
+
+bool Bundle::Contains(std::string_view assetName) const {
+  return m_catalog.find(assetName) != m_catalog.end();
+}
+
+std::optional<AssetType> Bundle::TypeOf(std::string_view assetName) const {
+  auto it = m_catalog.find(assetName);
+  if (it == m_catalog.end()) return std::nullopt;
+  return it->second.type;
+}
+
+std::vector<std::string> Bundle::GetAllAssetNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, _] : m_catalog) names.push_back(name);
+  return names;
+}
+
+std::shared_ptr<Asset> Bundle::Decode(const std::string& name, const CatalogEntry& entry,
+                                      std::string* error) const {
+  auto bytes = m_archive->Read(entry.file, error);
+  if (!bytes) return nullptr;
+  auto text = [&] {
+    return std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  };
+  switch (entry.type) {
+    case AssetType::Text:
+      return std::make_shared<TextAsset>(name, std::move(*bytes));
+    case AssetType::Template:
+      return TemplateAsset::Parse(name, text(), error);
+    case AssetType::Manifest:
+      return BundleManifest::Parse(text(), error);
+    case AssetType::Audio:
+      return AudioClip::FromBytes(name, std::move(*bytes), error);
+    case AssetType::Texture: {
+      auto texture = Texture::FromPng(*bytes, error);
+      if (!texture) return nullptr;
+      texture->name = name;
+      return std::make_shared<TextureAsset>(name, std::move(texture));
+    }
+    case AssetType::Font: {
+      auto font = std::make_shared<Font>(std::move(*bytes), name);
+      if (!font->valid()) {
+        if (error) *error = "not a readable font";
+        return nullptr;
+      }
+      return std::make_shared<FontAsset>(name, std::move(font));
+    }
+    case AssetType::Atlas: {
+      auto image = m_archive->Read(entry.image, error);
+      if (!image) return nullptr;
+      return SpriteAtlasAsset::Parse(name, text(), *image, error);
+    }
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Asset> Bundle::Load(std::string_view assetName) {
+  if (!m_archive) return nullptr;
+  if (auto it = m_loaded.find(assetName); it != m_loaded.end()) return it->second;
+  auto entry = m_catalog.find(assetName);
+  if (entry == m_catalog.end()) return nullptr;
+  std::string error;
+  auto asset = Decode(entry->first, entry->second, &error);
+  if (!asset) {
+    Log::Error("bundle " + m_origin + ": cannot load \"" + entry->first + "\": " + error);
+    return nullptr;
+  }
+  m_loaded.emplace(entry->first, asset);
+  return asset;
+}
+
+void Bundle::Close(bool unloadAllLoadedObjects) {
+  if (unloadAllLoadedObjects) {
+    for (auto& [_, asset] : m_loaded) asset->Unload();
+  }
+  m_loaded.clear();
+  m_archive.reset();
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+// A sprite atlas: one texture and the named rectangles cut from it, each with its pivot
+// and 9-slice borders.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/assets/Asset.h"
+#include "engine/core/Rect.h"
+#include "engine/core/Vec2.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class SpriteAtlasAsset : public Asset {
+ public:
+  struct Frame {
+    std::string name;
+    Rect rect;              // pixels, origin at the image's top-left corner
+    Vec2 pivot{0.5f, 0.5f};  // fraction of the frame's size
+    float borderLeft = 0, borderTop = 0, borderRight = 0, borderBottom = 0;
+  };
+
+  SpriteAtlasAsset(std::string name, std::shared_ptr<Texture> texture,
+                   std::map<std::string, Frame, std::less<>> frames)
+      : Asset(std::move(name), AssetType::Atlas),
+        m_texture(std::move(texture)),
+        m_frames(std::move(frames)) {}
+
+  // Reads the sprite list and decodes the image; none (with `error`) when either is bad or
+  // a rectangle leaves the image.
+  static std::shared_ptr<SpriteAtlasAsset> Parse(std::string name, std::string_view json,
+                                                 std::span<const std::uint8_t> png,
+                                                 std::string* error = nullptr);
+
+  // None once unloaded.
+  const std::shared_ptr<Texture>& texture() const { return m_texture; }
+  const Frame* FindFrame(std::string_view sprite) const;
+  const std::map<std::string, Frame, std::less<>>& frames() const { return m_frames; }
+
+ protected:
+  void ReleaseData() override { m_texture.reset(); }
+
+ private:
+  std::shared_ptr<Texture> m_texture;
+  std::map<std::string, Frame, std::less<>> m_frames;
+};
+
+}  // namespace engine

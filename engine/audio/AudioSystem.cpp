@@ -1,0 +1,44 @@
+#include "engine/audio/AudioSystem.h"
+
+#include "engine/audio/mixer/MixerAudioBackend.h"
+#include "engine/audio/null/NullAudioBackend.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+std::unique_ptr<AudioBackend>& Current() {
+  static std::unique_ptr<AudioBackend> backend;
+  return backend;
+}
+}  // namespace
+
+AudioBackend& AudioSystem::Start(Mode mode) {
+  if (mode == Mode::Device) {
+    std::string error;
+    if (auto mixer = MixerAudioBackend::Open(&error)) return Start(std::move(mixer));
+    Log::Warning("audio: " + error + "; playing without sound");
+  }
+  return Start(std::make_unique<NullAudioBackend>());
+}
+
+AudioBackend& AudioSystem::Start(std::unique_ptr<AudioBackend> backend) {
+  Current() = std::move(backend);
+  Log::Info("audio backend: " + std::string(Current()->name()));
+  return *Current();
+}
+
+void AudioSystem::Shutdown() { Current().reset(); }
+
+AudioBackend& AudioSystem::backend() {
+  if (!Current()) Current() = std::make_unique<NullAudioBackend>();
+  return *Current();
+}
+
+bool AudioSystem::started() { return Current() != nullptr; }
+
+void AudioSystem::Update(float realDeltaSeconds) {
+  if (Current()) Current()->Update(realDeltaSeconds);
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+// The process's one sound output, chosen once at start: the mixer backend when there is
+// an audio device and the run is not headless, the null backend otherwise. Players reach
+// it through backend(); the frame loop calls Update once per frame.
+#include <memory>
+
+#include "engine/audio/AudioBackend.h"
+
+namespace engine {
+
+class AudioSystem {
+ public:
+  enum class Mode { Device, Headless };
+
+  // Picks and starts the backend. Device mode falls back to the null backend (with a
+  // warning) when no device can be opened. A second call replaces the first backend.
+  static AudioBackend& Start(Mode mode);
+  // Starts with a given backend (tests).
+  static AudioBackend& Start(std::unique_ptr<AudioBackend> backend);
+  static void Shutdown();
+  // The running backend; starts the null backend if nothing was started.
+  static AudioBackend& backend();
+  static bool started();
+  static void Update(float realDeltaSeconds);
+};
+
+}  // namespace engine
