@@ -1,0 +1,162 @@
+// tesmaru-server: the game server (serve) and its operator tool (admin).
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <pthread.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "server/admin/AdminCommand.h"
+#include "server/api/ApiRouter.h"
+#include "server/api/HttpServer.h"
+#include "server/core/ServerConfig.h"
+#include "server/economy/Economy.h"
+#include "server/store/DataDir.h"
+#include "server/store/sqlite/SqliteStore.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  tesmaru-server serve --listen HOST:PORT --data DIR [--config FILE]\n"
+    "                       [--tls-cert FILE --tls-key FILE]\n"
+    "  tesmaru-server admin --data DIR [--json] players | withdrawals | approve ID |\n"
+    "                       reject ID | grant UUID COINS | disable UUID | enable UUID\n";
+
+int Usage(const std::string& problem) {
+  if (!problem.empty()) std::fprintf(stderr, "tesmaru-server: %s\n", problem.c_str());
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+bool SplitHostPort(const std::string& text, std::string& host, int& port) {
+  auto colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  host = text.substr(0, colon);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  std::string digits = text.substr(colon + 1);
+  if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  port = std::stoi(digits);
+  return port <= 65535;
+}
+
+int Serve(const std::vector<std::string>& args) {
+  std::string listen, dataDir, configFile, cert, key;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    const std::string& a = args[i];
+    bool ok = true;
+    if (a == "--listen") ok = value(listen);
+    else if (a == "--data") ok = value(dataDir);
+    else if (a == "--config") ok = value(configFile);
+    else if (a == "--tls-cert") ok = value(cert);
+    else if (a == "--tls-key") ok = value(key);
+    else return Usage("unknown option " + a);
+    if (!ok) return Usage(a + " needs a value");
+  }
+  server::HttpServer::Listen where;
+  if (listen.empty() || !SplitHostPort(listen, where.host, where.port))
+    return Usage("--listen HOST:PORT is required");
+  if (dataDir.empty()) return Usage("--data DIR is required");
+  where.certFile = cert;
+  where.keyFile = key;
+
+  std::string error;
+  server::ServerConfig config = server::ServerConfig::Defaults();
+  if (!configFile.empty()) {
+    auto loaded = server::ServerConfig::LoadFile(configFile, error);
+    if (!loaded) {
+      engine::Log::Error(error);
+      return 1;
+    }
+    config = std::move(*loaded);
+  }
+
+  // The signals are taken by one thread with sigwait; every other thread blocks them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+  ::umask(077);
+
+  auto dir = server::DataDir::Prepare(dataDir, error);
+  if (!dir) {
+    engine::Log::Error(error);
+    return 1;
+  }
+  auto secret = dir->LoadOrCreateSecret(error);
+  if (!secret) {
+    engine::Log::Error(error);
+    return 1;
+  }
+  auto store = server::SqliteStore::Open(dir->DatabasePath(), config.durableCommits, error);
+  if (!store) {
+    engine::Log::Error(error);
+    return 1;
+  }
+  server::Economy economy(config, *store);
+  server::ApiRouter router(config, economy, *secret);
+  server::HttpServer http(config, router);
+  if (!http.Bind(where, error)) {
+    engine::Log::Error(error);
+    return 1;
+  }
+  std::string shown = where.host.find(':') != std::string::npos ? "[" + where.host + "]" : where.host;
+  std::printf("listening on %s:%d\n", shown.c_str(), http.port());
+  std::fflush(stdout);
+  engine::Log::Info("tesmaru-server serving " + std::string(cert.empty() ? "http" : "https") +
+                    " on " + shown + ":" + std::to_string(http.port()) + " with " +
+                    std::to_string(config.threads) + " workers");
+
+  std::atomic<bool> finished{false};
+  std::thread waiter([&] {
+    int signal = 0;
+    sigwait(&signals, &signal);
+    engine::Log::Info(std::string("tesmaru-server stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+    // Stop is repeated until serving ends, in case the signal came before serving began.
+    while (!finished.load()) {
+      http.Stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  bool served = http.Run();
+  finished = true;
+  if (!served) {
+    // Serving failed on its own: wake the waiter so that it can be joined.
+    pthread_kill(waiter.native_handle(), SIGTERM);
+  }
+  waiter.join();
+  store.reset();
+  engine::Log::Info("tesmaru-server stopped; store closed");
+  return served ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage("");
+  std::string command = args.front();
+  args.erase(args.begin());
+  if (command == "serve") return Serve(args);
+  if (command == "admin") return server::AdminCommand::Run(args, std::cout, std::cerr);
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  return Usage("unknown command " + command);
+}

@@ -1,0 +1,250 @@
+#include "server/admin/AdminCommand.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <ctime>
+#include <map>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "server/admin/TextTable.h"
+#include "server/economy/Economy.h"
+#include "server/store/DataDir.h"
+#include "server/store/sqlite/SqliteStore.h"
+
+namespace server {
+namespace {
+
+using nlohmann::json;
+
+std::string IsoTime(std::int64_t ms) {
+  std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+  std::tm tm{};
+  gmtime_r(&seconds, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return text;
+}
+
+const char* StatusName(WithdrawalStatus s) {
+  switch (s) {
+    case WithdrawalStatus::kUnderReview: return "review";
+    case WithdrawalStatus::kPaid: return "paid";
+    case WithdrawalStatus::kRejected: return "rejected";
+  }
+  return "unknown";
+}
+
+bool ParseInt(const std::string& text, long long& out) {
+  if (text.empty()) return false;
+  std::size_t used = 0;
+  try {
+    out = std::stoll(text, &used);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return used == text.size();
+}
+
+// Raised by a command to refuse with a message and exit code 1.
+struct Refused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class Admin {
+ public:
+  Admin(Store& store, bool asJson, std::ostream& out) : m_store(store), m_json(asJson), m_out(out) {}
+
+  void Players() {
+    std::vector<Account> accounts;
+    m_store.Transact([&](StoreSession& s) { accounts = s.Accounts(); });
+    if (m_json) {
+      json list = json::array();
+      for (const auto& a : accounts)
+        list.push_back(json{{"userId", a.id},
+                            {"uuid", a.uuid},
+                            {"objectId", a.objectId},
+                            {"nickname", a.nickname},
+                            {"money", a.money},
+                            {"savingPotPending", a.potPending},
+                            {"savingPotUsable", a.potUsable},
+                            {"disabled", a.disabled},
+                            {"createdAt", IsoTime(a.createdAt)}});
+      m_out << list.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+      return;
+    }
+    TextTable t({"USER", "UUID", "NICKNAME", "COINS", "POT", "STATE", "CREATED"});
+    for (const auto& a : accounts)
+      t.Add({std::to_string(a.id), a.uuid, a.nickname, std::to_string(a.money),
+             std::to_string(a.potUsable) + "+" + std::to_string(a.potPending),
+             a.disabled ? "disabled" : "active", IsoTime(a.createdAt)});
+    t.Print(m_out);
+  }
+
+  void Withdrawals() {
+    std::vector<Withdrawal> list;
+    std::map<std::int64_t, std::string> uuids;
+    m_store.Transact([&](StoreSession& s) {
+      s.SettleDue(Economy::SystemNow());
+      list = s.Withdrawals(0);
+      for (const auto& a : s.Accounts()) uuids[a.id] = a.uuid;
+    });
+    if (m_json) {
+      json out = json::array();
+      for (const auto& w : list)
+        out.push_back(json{{"id", w.id},
+                           {"userId", w.accountId},
+                           {"uuid", uuids[w.accountId]},
+                           {"optionId", w.optionId},
+                           {"amount", w.amount},
+                           {"coins", w.coins},
+                           {"status", StatusName(w.status)},
+                           {"createdAt", IsoTime(w.createdAt)},
+                           {"dueAt", IsoTime(w.dueAt)}});
+      m_out << out.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+      return;
+    }
+    TextTable t({"ID", "USER", "UUID", "OPTION", "AMOUNT", "COINS", "STATUS", "CREATED", "DUE"});
+    for (const auto& w : list)
+      t.Add({std::to_string(w.id), std::to_string(w.accountId), uuids[w.accountId],
+             std::to_string(w.optionId), w.amount, std::to_string(w.coins), StatusName(w.status),
+             IsoTime(w.createdAt), IsoTime(w.dueAt)});
+    t.Print(m_out);
+  }
+
+  // Pays (approve) or refuses and refunds (reject) an application under review.
+  void Decide(std::int64_t id, bool approve) {
+    Withdrawal result;
+    m_store.Transact([&](StoreSession& s) {
+      const std::int64_t now = Economy::SystemNow();
+      s.SettleDue(now);
+      auto w = s.WithdrawalById(id);
+      if (!w) throw Refused("no withdrawal with id " + std::to_string(id));
+      if (w->status != WithdrawalStatus::kUnderReview)
+        throw Refused("withdrawal " + std::to_string(id) + " is already " + StatusName(w->status));
+      if (!approve) {
+        auto a = s.AccountById(w->accountId);
+        if (!a) throw Refused("the account of withdrawal " + std::to_string(id) + " is gone");
+        a->money = std::min<std::int64_t>(INT32_MAX, a->money + w->coins);
+        s.UpdateAccount(*a);
+      }
+      w->status = approve ? WithdrawalStatus::kPaid : WithdrawalStatus::kRejected;
+      w->settledAt = now;
+      s.SetWithdrawalStatus(w->id, w->status, now);
+      result = *w;
+    });
+    if (m_json)
+      m_out << json{{"id", result.id}, {"status", StatusName(result.status)}}.dump() << '\n';
+    else
+      m_out << "withdrawal " << result.id << " " << StatusName(result.status)
+            << (approve ? "" : " (coins refunded)") << '\n';
+  }
+
+  void Grant(const std::string& uuid, long long coins) {
+    Account result;
+    m_store.Transact([&](StoreSession& s) {
+      auto a = s.AccountByUuid(uuid);
+      if (!a) throw Refused("no player with uuid " + uuid);
+      long long money = a->money + coins;
+      if (money < 0 || money > INT32_MAX)
+        throw Refused("the balance would be " + std::to_string(money) + ", outside 0.." +
+                      std::to_string(INT32_MAX));
+      a->money = money;
+      s.UpdateAccount(*a);
+      result = *a;
+    });
+    if (m_json)
+      m_out << json{{"uuid", result.uuid}, {"money", result.money}}.dump() << '\n';
+    else
+      m_out << "player " << result.uuid << " now has " << result.money << " coins\n";
+  }
+
+  void SetDisabled(const std::string& uuid, bool disabled) {
+    m_store.Transact([&](StoreSession& s) {
+      auto a = s.AccountByUuid(uuid);
+      if (!a) throw Refused("no player with uuid " + uuid);
+      a->disabled = disabled;
+      s.UpdateAccount(*a);
+    });
+    if (m_json)
+      m_out << json{{"uuid", uuid}, {"disabled", disabled}}.dump() << '\n';
+    else
+      m_out << "player " << uuid << (disabled ? " disabled" : " enabled") << '\n';
+  }
+
+ private:
+  Store& m_store;
+  bool m_json;
+  std::ostream& m_out;
+};
+
+}  // namespace
+
+int AdminCommand::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string dataDir;
+  bool asJson = false;
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--data" && i + 1 < args.size()) dataDir = args[++i];
+    else if (args[i] == "--json") asJson = true;
+    else words.push_back(args[i]);
+  }
+  auto usage = [&](const std::string& problem) {
+    err << "tesmaru-server admin: " << problem << '\n'
+        << "usage: tesmaru-server admin --data DIR [--json] players | withdrawals | approve ID |"
+           " reject ID | grant UUID COINS | disable UUID | enable UUID\n";
+    return 2;
+  };
+  if (dataDir.empty()) return usage("--data DIR is required");
+  if (words.empty()) return usage("which command?");
+  const std::string& command = words[0];
+  const std::size_t wanted = command == "players" || command == "withdrawals" ? 1
+                             : command == "grant"                            ? 3
+                             : command == "approve" || command == "reject" || command == "disable" ||
+                                     command == "enable"
+                                 ? 2
+                                 : 0;
+  if (wanted == 0) return usage("unknown command " + command);
+  if (words.size() != wanted) return usage(command + " takes " + std::to_string(wanted - 1) + " argument(s)");
+
+  std::string error;
+  auto dir = DataDir::Prepare(dataDir, error);
+  struct stat st {};
+  if (dir && ::stat(dir->DatabasePath().c_str(), &st) != 0) error = "no server data in " + dataDir;
+  if (!error.empty()) {
+    err << "tesmaru-server admin: " << error << '\n';
+    return 1;
+  }
+  auto store = SqliteStore::Open(dir->DatabasePath(), true, error);
+  if (!store) {
+    err << "tesmaru-server admin: " << error << '\n';
+    return 1;
+  }
+  Admin admin(*store, asJson, out);
+  try {
+    long long n = 0;
+    if (command == "players") admin.Players();
+    else if (command == "withdrawals") admin.Withdrawals();
+    else if (command == "approve" || command == "reject") {
+      if (!ParseInt(words[1], n) || n <= 0) return usage("ID must be a withdrawal id");
+      admin.Decide(n, command == "approve");
+    } else if (command == "grant") {
+      if (!ParseInt(words[2], n) || n < INT32_MIN || n > INT32_MAX) return usage("COINS must be an integer");
+      admin.Grant(words[1], n);
+    } else {
+      admin.SetDisabled(words[1], command == "disable");
+    }
+  } catch (const Refused& e) {
+    err << "tesmaru-server admin: " << e.what() << '\n';
+    return 1;
+  } catch (const std::exception& e) {
+    err << "tesmaru-server admin: store error: " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace server

@@ -1,0 +1,126 @@
+#include "server/api/HttpServer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "engine/core/Log.h"
+
+namespace server {
+namespace {
+
+// Filled by the handler and read by the logger, both on the worker thread of the request.
+struct RequestTrace {
+  bool started = false;
+  std::chrono::steady_clock::time_point start;
+  bool answered = false;
+  ResultCode code = ResultCode::kOk;
+  std::string note;
+};
+thread_local RequestTrace t_trace;
+
+}  // namespace
+
+HttpServer::HttpServer(const ServerConfig& config, const ApiRouter& router)
+    : m_config(config), m_router(router) {}
+
+HttpServer::~HttpServer() = default;
+
+bool HttpServer::Bind(const Listen& listen, std::string& error) {
+  if (!listen.certFile.empty() || !listen.keyFile.empty()) {
+    if (listen.certFile.empty() || listen.keyFile.empty()) {
+      error = "--tls-cert and --tls-key go together";
+      return false;
+    }
+    m_http = std::make_unique<httplib::SSLServer>(listen.certFile.c_str(), listen.keyFile.c_str());
+    if (!m_http->is_valid()) {
+      error = "cannot load the TLS certificate or key";
+      return false;
+    }
+  } else {
+    m_http = std::make_unique<httplib::Server>();
+  }
+  auto& http = *m_http;
+  const int threads = m_config.threads;
+  http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+  http.set_payload_max_length(m_config.maxBodyBytes);
+  http.set_keep_alive_max_count(1000);
+  http.set_read_timeout(10, 0);
+  http.set_write_timeout(10, 0);
+
+  http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    t_trace = RequestTrace{};
+    t_trace.started = true;
+    t_trace.start = std::chrono::steady_clock::now();
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  http.Get("/healthz", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("{\"status\":\"ok\"}", "application/json");
+  });
+  http.Post(R"(/qelvorn_2/([A-Za-z]+/[A-Za-z]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    const std::string* param = nullptr;
+    std::string value;
+    if (req.has_param("param")) {
+      value = req.get_param_value("param");
+      param = &value;
+    }
+    std::string body;
+    int status = 200;
+    Handle(req.matches[1], param, body, status);
+    res.status = status;
+    if (status == 200) res.set_content(body, "text/plain; charset=utf-8");
+  });
+  http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+    char line[512];
+    double ms = 0;
+    if (t_trace.started) {
+      ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t_trace.start).count();
+    }
+    std::string code = t_trace.answered ? std::to_string(static_cast<int>(t_trace.code)) : "-";
+    // The path is printed without any query string, so nothing a caller appends is logged.
+    std::snprintf(line, sizeof line, "request %s %.200s status=%d code=%s ms=%.2f", req.method.c_str(),
+                  req.path.c_str(), res.status, code.c_str(), ms);
+    std::string text = line;
+    if (!t_trace.note.empty()) text += " note=\"" + t_trace.note + "\"";
+    if (t_trace.answered && t_trace.code != ResultCode::kOk) engine::Log::Warning(text);
+    else engine::Log::Info(text);
+    t_trace = RequestTrace{};
+  });
+
+  if (listen.port == 0) {
+    m_port = http.bind_to_any_port(listen.host);
+    if (m_port <= 0) {
+      error = "cannot listen on " + listen.host;
+      return false;
+    }
+  } else {
+    if (!http.bind_to_port(listen.host, listen.port)) {
+      error = "cannot listen on " + listen.host + ":" + std::to_string(listen.port);
+      return false;
+    }
+    m_port = listen.port;
+  }
+  return true;
+}
+
+void HttpServer::Handle(const std::string& endpoint, const std::string* param, std::string& body,
+                        int& status) {
+  auto reply = m_router.Handle(endpoint, param);
+  if (!reply) {
+    status = 404;
+    return;
+  }
+  t_trace.answered = true;
+  t_trace.code = reply->code;
+  t_trace.note = reply->note;
+  body = std::move(reply->body);
+}
+
+bool HttpServer::Run() { return m_http && m_http->listen_after_bind(); }
+
+void HttpServer::Stop() {
+  if (m_http) m_http->stop();
+}
+
+}  // namespace server

@@ -1,0 +1,65 @@
+#pragma once
+// Everything an operator can set: the economy, the client parameters and the serving
+// limits. Loaded from a JSON file whose members all default (see docs/server.md); unknown
+// members and out-of-range values are refused with a message naming the member.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "server/core/CashOption.h"
+#include "server/core/PrizeTier.h"
+
+namespace server {
+
+class ServerConfig {
+ public:
+  // The wheel's prize bands, cheapest first; they must lie in the pointer's three ranges.
+  static constexpr int kSmallPrizeMax = 500;
+  static constexpr int kLargePrizeMin = 2000;
+
+  std::string gameKey = "5e0068efa60c5c753fdaf33b75326cbd";
+  int utcOffsetMinutes = 8 * 60;  // where the day turns for the daily limits
+  double tokenLifetimeSeconds = 7 * 24 * 3600;
+
+  int threads = 8;
+  std::size_t maxBodyBytes = 16 * 1024;
+  bool durableCommits = true;
+
+  int firstCoins = 2000;
+  std::string shareUrl = "https://tesmaru.example/share?u={userId}";
+
+  int videoCoinsMin = 100;
+  int videoCoinsMax = 100;
+  int videosPerDay = 200;
+  std::vector<std::string> rewardedAdUnits{"rv_tesmaru_01", "rv_tesmaru_02"};
+  double minWatchSeconds = 5;
+  double videoKeyLifetimeSeconds = 600;
+
+  int potSharePercent = 20;
+  int potDailyCap = 2000;
+  bool potMaturesNextDay = true;
+  int potMinTake = 1;
+
+  int drawsPerDay = 5;
+  PrizeTier smallPrize{100, 500, 70};
+  PrizeTier middlePrize{600, 1500, 25};
+  PrizeTier largePrize{2000, 5000, 5};
+
+  double reviewSeconds = 24 * 3600;
+  std::vector<CashOption> cashOptions;
+
+  nlohmann::json clientParam;
+
+  // The built-in defaults, including the withdrawal options and client parameters.
+  static ServerConfig Defaults();
+  // Defaults overridden by the members of `doc`; none with `error` set on a bad member.
+  static std::optional<ServerConfig> FromJson(const nlohmann::json& doc, std::string& error);
+  static std::optional<ServerConfig> LoadFile(const std::string& path, std::string& error);
+
+  const CashOption* FindCashOption(int id) const;
+};
+
+}  // namespace server

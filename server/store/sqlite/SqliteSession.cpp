@@ -1,0 +1,238 @@
+#include "server/store/sqlite/SqliteSession.h"
+
+#include <sqlite3.h>
+
+namespace server {
+namespace {
+
+constexpr const char* kAccountColumns =
+    "id, uuid, object_id, nickname, avatar, imei, oaid, android_id, money, disabled, "
+    "created_at, day, videos_today, draws_today, pot_collected_today, pot_pending, "
+    "pot_usable, pot_taken_today";
+
+Account ReadAccount(const SqliteStatement& st) {
+  Account a;
+  a.id = st.Int(0);
+  a.uuid = st.Text(1);
+  a.objectId = st.Text(2);
+  a.nickname = st.Text(3);
+  a.avatar = st.Text(4);
+  a.imei = st.Text(5);
+  a.oaid = st.Text(6);
+  a.androidId = st.Text(7);
+  a.money = st.Int(8);
+  a.disabled = st.Int(9) != 0;
+  a.createdAt = st.Int(10);
+  a.day = st.Int(11);
+  a.videosToday = static_cast<int>(st.Int(12));
+  a.drawsToday = static_cast<int>(st.Int(13));
+  a.potCollectedToday = st.Int(14);
+  a.potPending = st.Int(15);
+  a.potUsable = st.Int(16);
+  a.potTakenToday = st.Int(17) != 0;
+  return a;
+}
+
+constexpr const char* kWithdrawalColumns =
+    "id, account_id, option_id, amount, coins, status, created_at, due_at, settled_at";
+
+Withdrawal ReadWithdrawal(const SqliteStatement& st) {
+  Withdrawal w;
+  w.id = st.Int(0);
+  w.accountId = st.Int(1);
+  w.optionId = static_cast<int>(st.Int(2));
+  w.amount = st.Text(3);
+  w.coins = st.Int(4);
+  w.status = static_cast<WithdrawalStatus>(st.Int(5));
+  w.createdAt = st.Int(6);
+  w.dueAt = st.Int(7);
+  w.settledAt = st.Int(8);
+  return w;
+}
+
+}  // namespace
+
+SqliteStatement& SqliteSession::Prepare(std::string_view sql) {
+  auto& slot = m_cache[sql.data()];
+  if (!slot) slot = std::make_unique<SqliteStatement>(m_db, sql);
+  return slot->Reset();
+}
+
+std::optional<Account> SqliteSession::OneAccount(SqliteStatement& st) {
+  if (!st.Step()) return std::nullopt;
+  Account a = ReadAccount(st);
+  st.Reset();
+  return a;
+}
+
+std::optional<Account> SqliteSession::AccountById(std::int64_t id) {
+  static const std::string sql = std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE id = ?";
+  return OneAccount(Prepare(sql).Bind(1, id));
+}
+
+std::optional<Account> SqliteSession::AccountByUuid(const std::string& uuid) {
+  static const std::string sql = std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE uuid = ?";
+  return OneAccount(Prepare(sql).Bind(1, uuid));
+}
+
+std::optional<Account> SqliteSession::AccountByObjectId(const std::string& objectId) {
+  static const std::string sql =
+      std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE object_id = ?";
+  return OneAccount(Prepare(sql).Bind(1, objectId));
+}
+
+std::int64_t SqliteSession::InsertAccount(const Account& a) {
+  static const std::string sql = std::string("INSERT INTO accounts (") + kAccountColumns +
+                                 ") VALUES (NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+  auto& st = Prepare(sql);
+  st.Bind(1, a.uuid).Bind(2, a.objectId).Bind(3, a.nickname).Bind(4, a.avatar);
+  st.Bind(5, a.imei).Bind(6, a.oaid).Bind(7, a.androidId).Bind(8, a.money);
+  st.Bind(9, std::int64_t{a.disabled}).Bind(10, a.createdAt).Bind(11, a.day);
+  st.Bind(12, std::int64_t{a.videosToday}).Bind(13, std::int64_t{a.drawsToday});
+  st.Bind(14, a.potCollectedToday).Bind(15, a.potPending).Bind(16, a.potUsable);
+  st.Bind(17, std::int64_t{a.potTakenToday});
+  st.Run();
+  return sqlite3_last_insert_rowid(m_db);
+}
+
+void SqliteSession::UpdateAccount(const Account& a) {
+  auto& st = Prepare(
+      "UPDATE accounts SET nickname = ?, avatar = ?, imei = ?, oaid = ?, android_id = ?, "
+      "money = ?, disabled = ?, day = ?, videos_today = ?, draws_today = ?, "
+      "pot_collected_today = ?, pot_pending = ?, pot_usable = ?, pot_taken_today = ? "
+      "WHERE id = ?");
+  st.Bind(1, a.nickname).Bind(2, a.avatar).Bind(3, a.imei).Bind(4, a.oaid).Bind(5, a.androidId);
+  st.Bind(6, a.money).Bind(7, std::int64_t{a.disabled}).Bind(8, a.day);
+  st.Bind(9, std::int64_t{a.videosToday}).Bind(10, std::int64_t{a.drawsToday});
+  st.Bind(11, a.potCollectedToday).Bind(12, a.potPending).Bind(13, a.potUsable);
+  st.Bind(14, std::int64_t{a.potTakenToday}).Bind(15, a.id);
+  st.Run();
+}
+
+std::vector<Account> SqliteSession::Accounts() {
+  static const std::string sql = std::string("SELECT ") + kAccountColumns + " FROM accounts ORDER BY id";
+  auto& st = Prepare(sql);
+  std::vector<Account> out;
+  while (st.Step()) out.push_back(ReadAccount(st));
+  return out;
+}
+
+void SqliteSession::InsertSession(const std::string& tokenHash, std::int64_t accountId,
+                                  std::int64_t expiresAt) {
+  Prepare("INSERT INTO sessions (token_hash, account_id, expires_at) VALUES (?, ?, ?)")
+      .Bind(1, tokenHash)
+      .Bind(2, accountId)
+      .Bind(3, expiresAt)
+      .Run();
+}
+
+std::optional<std::int64_t> SqliteSession::SessionAccount(const std::string& tokenHash,
+                                                          std::int64_t now) {
+  auto& st = Prepare("SELECT account_id FROM sessions WHERE token_hash = ? AND expires_at > ?");
+  st.Bind(1, tokenHash).Bind(2, now);
+  if (!st.Step()) return std::nullopt;
+  std::int64_t id = st.Int(0);
+  st.Reset();
+  return id;
+}
+
+void SqliteSession::DeleteExpired(std::int64_t now) {
+  Prepare("DELETE FROM sessions WHERE expires_at <= ?").Bind(1, now).Run();
+  // Claimed and lapsed keys stay a day, so a late replay is told what happened to it.
+  Prepare("DELETE FROM video_tickets WHERE expires_at <= ?").Bind(1, now - 24 * 3600 * 1000LL).Run();
+}
+
+void SqliteSession::InsertTicket(const VideoTicket& t) {
+  auto& st = Prepare(
+      "INSERT INTO video_tickets (key_hash, account_id, kind, ad_unit, prize, issued_at, "
+      "expires_at, used_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+  st.Bind(1, t.keyHash).Bind(2, t.accountId).Bind(3, std::int64_t{static_cast<int>(t.kind)});
+  st.Bind(4, t.adUnit).Bind(5, t.prize).Bind(6, t.issuedAt).Bind(7, t.expiresAt).Bind(8, t.usedAt);
+  st.Run();
+}
+
+std::optional<VideoTicket> SqliteSession::TicketByHash(const std::string& keyHash) {
+  auto& st = Prepare(
+      "SELECT key_hash, account_id, kind, ad_unit, prize, issued_at, expires_at, used_at "
+      "FROM video_tickets WHERE key_hash = ?");
+  st.Bind(1, keyHash);
+  if (!st.Step()) return std::nullopt;
+  VideoTicket t;
+  t.keyHash = st.Text(0);
+  t.accountId = st.Int(1);
+  t.kind = static_cast<TicketKind>(st.Int(2));
+  t.adUnit = st.Text(3);
+  t.prize = st.Int(4);
+  t.issuedAt = st.Int(5);
+  t.expiresAt = st.Int(6);
+  t.usedAt = st.Int(7);
+  st.Reset();
+  return t;
+}
+
+void SqliteSession::MarkTicketUsed(const std::string& keyHash, std::int64_t now) {
+  Prepare("UPDATE video_tickets SET used_at = ? WHERE key_hash = ?").Bind(1, now).Bind(2, keyHash).Run();
+}
+
+std::int64_t SqliteSession::InsertWithdrawal(const Withdrawal& w) {
+  auto& st = Prepare(
+      "INSERT INTO withdrawals (account_id, option_id, amount, coins, status, created_at, "
+      "due_at, settled_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+  st.Bind(1, w.accountId).Bind(2, std::int64_t{w.optionId}).Bind(3, w.amount).Bind(4, w.coins);
+  st.Bind(5, std::int64_t{static_cast<int>(w.status)}).Bind(6, w.createdAt).Bind(7, w.dueAt);
+  st.Bind(8, w.settledAt);
+  st.Run();
+  return sqlite3_last_insert_rowid(m_db);
+}
+
+std::optional<Withdrawal> SqliteSession::WithdrawalById(std::int64_t id) {
+  static const std::string sql =
+      std::string("SELECT ") + kWithdrawalColumns + " FROM withdrawals WHERE id = ?";
+  auto& st = Prepare(sql).Bind(1, id);
+  if (!st.Step()) return std::nullopt;
+  Withdrawal w = ReadWithdrawal(st);
+  st.Reset();
+  return w;
+}
+
+std::vector<Withdrawal> SqliteSession::Withdrawals(std::int64_t accountId) {
+  static const std::string one = std::string("SELECT ") + kWithdrawalColumns +
+                                 " FROM withdrawals WHERE account_id = ? ORDER BY id DESC";
+  static const std::string all =
+      std::string("SELECT ") + kWithdrawalColumns + " FROM withdrawals ORDER BY id DESC";
+  auto& st = accountId ? Prepare(one).Bind(1, accountId) : Prepare(all);
+  std::vector<Withdrawal> out;
+  while (st.Step()) out.push_back(ReadWithdrawal(st));
+  return out;
+}
+
+int SqliteSession::CountWithdrawals(std::int64_t accountId, int optionId, std::int64_t since) {
+  auto& st = Prepare(
+      "SELECT COUNT(*) FROM withdrawals WHERE account_id = ? AND option_id = ? AND "
+      "created_at >= ? AND status <> ?");
+  st.Bind(1, accountId).Bind(2, std::int64_t{optionId}).Bind(3, since);
+  st.Bind(4, std::int64_t{static_cast<int>(WithdrawalStatus::kRejected)});
+  st.Step();
+  int n = static_cast<int>(st.Int(0));
+  st.Reset();
+  return n;
+}
+
+void SqliteSession::SetWithdrawalStatus(std::int64_t id, WithdrawalStatus status,
+                                        std::int64_t settledAt) {
+  Prepare("UPDATE withdrawals SET status = ?, settled_at = ? WHERE id = ?")
+      .Bind(1, std::int64_t{static_cast<int>(status)})
+      .Bind(2, settledAt)
+      .Bind(3, id)
+      .Run();
+}
+
+void SqliteSession::SettleDue(std::int64_t now) {
+  Prepare("UPDATE withdrawals SET status = ?, settled_at = due_at WHERE status = ? AND due_at <= ?")
+      .Bind(1, std::int64_t{static_cast<int>(WithdrawalStatus::kPaid)})
+      .Bind(2, std::int64_t{static_cast<int>(WithdrawalStatus::kUnderReview)})
+      .Bind(3, now)
+      .Run();
+}
+
+}  // namespace server

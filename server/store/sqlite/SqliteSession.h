@@ -1,0 +1,50 @@
+#pragma once
+// The SQLite side of one transaction. Statements are prepared once and kept for the life
+// of the connection; every value reaches SQL through a bound parameter.
+#include <map>
+#include <memory>
+#include <string_view>
+
+#include "server/store/StoreSession.h"
+#include "server/store/sqlite/SqliteStatement.h"
+
+namespace server {
+
+class SqliteSession final : public StoreSession {
+ public:
+  explicit SqliteSession(sqlite3* db) : m_db(db) {}
+
+  std::optional<Account> AccountById(std::int64_t id) override;
+  std::optional<Account> AccountByUuid(const std::string& uuid) override;
+  std::optional<Account> AccountByObjectId(const std::string& objectId) override;
+  std::int64_t InsertAccount(const Account& account) override;
+  void UpdateAccount(const Account& account) override;
+  std::vector<Account> Accounts() override;
+
+  void InsertSession(const std::string& tokenHash, std::int64_t accountId,
+                     std::int64_t expiresAt) override;
+  std::optional<std::int64_t> SessionAccount(const std::string& tokenHash,
+                                             std::int64_t now) override;
+  void DeleteExpired(std::int64_t now) override;
+
+  void InsertTicket(const VideoTicket& ticket) override;
+  std::optional<VideoTicket> TicketByHash(const std::string& keyHash) override;
+  void MarkTicketUsed(const std::string& keyHash, std::int64_t now) override;
+
+  std::int64_t InsertWithdrawal(const Withdrawal& withdrawal) override;
+  std::optional<Withdrawal> WithdrawalById(std::int64_t id) override;
+  std::vector<Withdrawal> Withdrawals(std::int64_t accountId) override;
+  int CountWithdrawals(std::int64_t accountId, int optionId, std::int64_t since) override;
+  void SetWithdrawalStatus(std::int64_t id, WithdrawalStatus status,
+                           std::int64_t settledAt) override;
+  void SettleDue(std::int64_t now) override;
+
+ private:
+  SqliteStatement& Prepare(std::string_view sql);
+  std::optional<Account> OneAccount(SqliteStatement& st);
+
+  sqlite3* m_db;
+  std::map<const char*, std::unique_ptr<SqliteStatement>> m_cache;
+};
+
+}  // namespace server
