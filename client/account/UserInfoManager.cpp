@@ -1,0 +1,134 @@
+#include "client/account/UserInfoManager.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include <nlohmann/json.hpp>
+
+#include "client/account/RedPacketSysSort.h"
+#include "engine/core/Log.h"
+
+namespace tesmaru {
+
+namespace {
+
+// Reads an int member if the answer carries one (a number, or a text holding one).
+void ReadInt(const nlohmann::json& answer, const char* member, int& field) {
+  auto it = answer.find(member);
+  if (it == answer.end() || it->is_null()) return;
+  if (it->is_number()) {
+    field = it->get<int>();
+  } else if (it->is_string()) {
+    const std::string& text = it->get_ref<const std::string&>();
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc() && ptr == text.data() + text.size()) field = value;
+  } else if (it->is_boolean()) {
+    field = it->get<bool>() ? 1 : 0;
+  }
+}
+
+// Reads a text member in its plain form: a string as it is, anything else as its JSON.
+void ReadText(const nlohmann::json& answer, const char* member, std::string& field) {
+  auto it = answer.find(member);
+  if (it == answer.end() || it->is_null()) return;
+  field = it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+void ReadBool(const nlohmann::json& row, const char* member, bool& field) {
+  auto it = row.find(member);
+  if (it == row.end() || it->is_null()) return;
+  if (it->is_boolean()) field = it->get<bool>();
+  else if (it->is_number()) field = it->get<double>() != 0;
+  else if (it->is_string()) field = it->get_ref<const std::string&>() == "true";
+}
+
+}  // namespace
+
+void UserInfoManager::setWxAppId(const std::string& value) {
+  m_wxAppId = value;
+  if (m_wxAppIdRegistrar) m_wxAppIdRegistrar(value);
+}
+
+void UserInfoManager::FillRedPacketSysList(const nlohmann::json& cashConfigList) {
+  m_RedPacketSysList.clear();
+  nlohmann::json rows = cashConfigList;
+  if (rows.is_string()) rows = nlohmann::json::parse(cashConfigList.get<std::string>(), nullptr, false);
+  if (!rows.is_array()) {
+    engine::Log::Error("cashConfigList is not a JSON array");
+    return;
+  }
+  for (const auto& row : rows) {
+    if (!row.is_object()) continue;
+    RedPacketSys option;
+    ReadInt(row, "id", option.id);
+    ReadText(row, "cashName", option.cashName);
+    ReadInt(row, "allCount", option.allCount);
+    ReadInt(row, "dailyCount", option.dailyCount);
+    ReadInt(row, "needMoney", option.needMoney);
+    ReadBool(row, "isCheck", option.isCheck);
+    m_RedPacketSysList.push_back(std::move(option));
+    std::sort(m_RedPacketSysList.begin(), m_RedPacketSysList.end(), RedPacketSysSort());
+  }
+}
+
+void UserInfoManager::ApplyLoginResult(const nlohmann::json& answer) {
+  if (!answer.is_object()) return;
+  ReadInt(answer, "money", money);
+  ReadText(answer, "nickname", nickName);
+  ReadText(answer, "headimgurl", wechatAvatar);
+  ReadText(answer, "token", token);
+  ReadInt(answer, "luckTime", turntableNum);
+  ReadInt(answer, "userId", userId);
+  ReadInt(answer, "todayCollect", todayCollect);
+  ReadInt(answer, "usableNum", usableNum);
+  ReadInt(answer, "collectStatus", collectStatus);
+  ReadText(answer, "shareUrl", shareUrl);
+}
+
+std::vector<int> UserInfoManager::ParseIntList(std::string_view text, char separator) {
+  std::vector<int> out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(separator, start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view part = text.substr(start, end - start);
+    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    if (!part.empty()) {
+      int value = 0;
+      auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+      if (ec == std::errc() && ptr == part.data() + part.size()) {
+        out.push_back(value);
+      } else {
+        engine::Log::Warning("not a number in list: " + std::string(part));
+      }
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+bool UserInfoManager::IsFullScreenPlacementDue(int k) const {
+  if (!m_fullScreenAdPlayer || k < 1) return false;
+  const auto index = static_cast<std::size_t>(k - 1);
+  if (index >= fullVideoIntervals.size()) return false;
+  if (std::find(fullAdTypes.begin(), fullAdTypes.end(), k) == fullAdTypes.end()) return false;
+  return fullVideoCounter >= fullVideoIntervals[index];
+}
+
+bool UserInfoManager::TryPlayFullScreenPlacement(int k, std::function<void()> then) {
+  if (!IsFullScreenPlacementDue(k)) {
+    if (then) then();
+    return false;
+  }
+  isPlayAd = true;
+  m_fullScreenAdPlayer->PlayFullScreenVideo(isFullScreenAdReady, fullvideoId, [this, then = std::move(then)] {
+    isPlayAd = false;
+    if (then) then();
+  });
+  fullVideoCounter = 0;
+  return true;
+}
+
+}  // namespace tesmaru
