@@ -70,4 +70,20 @@ const SpriteAtlasAsset::Frame* SpriteAtlasAsset::FindFrame(std::string_view spri
   return it == m_frames.end() ? nullptr : &it->second;
 }
 
+std::shared_ptr<Sprite> SpriteAtlasAsset::GetSprite(std::string_view sprite) {
+  if (!m_texture) return nullptr;
+  if (auto it = m_sprites.find(sprite); it != m_sprites.end()) return it->second;
+  const Frame* f = FindFrame(sprite);
+  if (!f) return nullptr;
+  auto s = std::make_shared<Sprite>(m_texture, static_cast<int>(f->rect.x),
+                                    static_cast<int>(f->rect.y), static_cast<int>(f->rect.width),
+                                    static_cast<int>(f->rect.height), f->name);
+  s->borderLeft = static_cast<int>(f->borderLeft);
+  s->borderTop = static_cast<int>(f->borderTop);
+  s->borderRight = static_cast<int>(f->borderRight);
+  s->borderBottom = static_cast<int>(f->borderBottom);
+  m_sprites.emplace(f->name, s);
+  return s;
+}
+
 }  // namespace engine

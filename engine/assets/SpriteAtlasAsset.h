@@ -12,6 +12,7 @@
 #include "engine/core/Rect.h"
 #include "engine/core/Vec2.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine {
 
@@ -39,12 +40,19 @@ class SpriteAtlasAsset : public Asset {
   // None once unloaded.
   const std::shared_ptr<Texture>& texture() const { return m_texture; }
   const Frame* FindFrame(std::string_view sprite) const;
+  // The frame as a sprite of the atlas texture (made once per name); none when the atlas
+  // has no such frame or is unloaded.
+  std::shared_ptr<Sprite> GetSprite(std::string_view sprite);
   const std::map<std::string, Frame, std::less<>>& frames() const { return m_frames; }
 
  protected:
-  void ReleaseData() override { m_texture.reset(); }
+  void ReleaseData() override {
+    m_texture.reset();
+    m_sprites.clear();
+  }
 
  private:
+  std::map<std::string, std::shared_ptr<Sprite>, std::less<>> m_sprites;
   std::shared_ptr<Texture> m_texture;
   std::map<std::string, Frame, std::less<>> m_frames;
 };

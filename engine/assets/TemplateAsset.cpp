@@ -41,14 +41,11 @@ struct Parser {
       Vec2* target = key == "anchorMin"          ? &rect.anchorMin
                      : key == "anchorMax"        ? &rect.anchorMax
                      : key == "pivot"            ? &rect.pivot
-                     : key == "size"             ? &rect.size
+                     : key == "sizeDelta"        ? &rect.sizeDelta
                      : key == "anchoredPosition" ? &rect.anchoredPosition
                                                  : nullptr;
       if (target) {
         if (!Read(value, *target)) return Fail(path, "rect \"" + key + "\" is not [x, y]");
-      } else if (key == "z") {
-        if (!value.is_number()) return Fail(path, "rect \"z\" is not a number");
-        rect.z = value.get<float>();
       } else {
         return Fail(path, "unknown rect key \"" + key + "\"");
       }
@@ -65,10 +62,8 @@ struct Parser {
     if (node.name.find_first_of("/:") != std::string::npos) {
       return Fail(parentPath, "name \"" + node.name + "\" contains '/' or ':'");
     }
-    // Paths are written from the root, which is not part of them.
-    const std::string path =
-        top ? "" : (parentPath.empty() ? node.name : parentPath + "/" + node.name);
-    const std::string shown = top ? node.name : path;
+    // Messages show the full path, the root's name first.
+    const std::string shown = top ? node.name : parentPath + "/" + node.name;
     for (const auto& [key, value] : j.items()) {
       if (key == "name") continue;
       if (key == "format" && top) continue;
@@ -107,7 +102,7 @@ struct Parser {
         if (!value.is_array()) return Fail(shown, "\"children\" is not a list");
         for (const auto& c : value) {
           TemplateNode child;
-          if (!ParseNode(c, path, false, child)) return false;
+          if (!ParseNode(c, shown, false, child)) return false;
           node.children.push_back(std::move(child));
         }
       } else {

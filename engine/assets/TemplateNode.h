@@ -16,9 +16,8 @@ struct TemplateNode {
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
-    Vec2 size{100.0f, 100.0f};
+    Vec2 sizeDelta{100.0f, 100.0f};
     Vec2 anchoredPosition{0.0f, 0.0f};
-    float z = 0.0f;
   };
   struct ComponentData {
     std::string type;
