@@ -1,0 +1,116 @@
+#include "platform/browser/SystemBrowser.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "engine/core/Log.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+std::mutex& LauncherMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+SystemBrowser::Launcher& CurrentLauncher() {
+  static SystemBrowser::Launcher launcher;
+  return launcher;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+bool Fail(std::string* why, std::string text) {
+  if (why) *why = std::move(text);
+  return false;
+}
+
+}  // namespace
+
+bool SystemBrowser::IsOpenable(std::string_view url, std::string* why) {
+  if (url.empty()) return Fail(why, "the address is empty");
+  if (url.front() == '-') return Fail(why, "the address begins with '-'");
+  for (char ch : url) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c <= 0x20 || c == 0x7f) return Fail(why, "the address contains a space or a control character");
+    if (c == '\\') return Fail(why, "the address contains a backslash");
+  }
+  std::size_t rest = 0;
+  if (StartsWithNoCase(url, "https://")) {
+    rest = 8;
+  } else if (StartsWithNoCase(url, "http://")) {
+    rest = 7;
+  } else {
+    return Fail(why, "only http and https addresses are opened");
+  }
+  const std::size_t hostEnd = url.find_first_of("/?#", rest);
+  const std::string_view authority = url.substr(rest, hostEnd == std::string_view::npos ? url.npos : hostEnd - rest);
+  const std::size_t at = authority.rfind('@');
+  const std::string_view hostPort = at == std::string_view::npos ? authority : authority.substr(at + 1);
+  if (hostPort.empty() || hostPort.front() == ':') return Fail(why, "the address has no host");
+  return true;
+}
+
+bool SystemBrowser::Open(std::string_view url) {
+  std::string why;
+  if (!IsOpenable(url, &why)) {
+    engine::Log::Error("SystemBrowser: refused to open \"" + std::string(url) + "\": " + why);
+    return false;
+  }
+  Launcher launcher;
+  {
+    std::lock_guard lock(LauncherMutex());
+    launcher = CurrentLauncher();
+  }
+  const std::vector<std::string> argv = {"xdg-open", std::string(url)};
+  std::string error;
+  const bool started = launcher ? launcher(argv, &error) : SpawnDetached(argv, &error);
+  if (!started) {
+    engine::Log::Error("SystemBrowser: could not open \"" + std::string(url) + "\": " + error);
+    return false;
+  }
+  engine::Log::Info("SystemBrowser: opened " + std::string(url));
+  return true;
+}
+
+SystemBrowser::Launcher SystemBrowser::SetLauncher(Launcher launcher) {
+  std::lock_guard lock(LauncherMutex());
+  Launcher previous = std::move(CurrentLauncher());
+  CurrentLauncher() = std::move(launcher);
+  return previous;
+}
+
+bool SystemBrowser::SpawnDetached(const std::vector<std::string>& argv, std::string* error) {
+  if (argv.empty()) return Fail(error, "no program given");
+  std::vector<std::string> args = argv;
+  std::vector<char*> cargv;
+  for (auto& a : args) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, cargv[0], nullptr, nullptr, cargv.data(), environ);
+  if (rc != 0) return Fail(error, args[0] + ": " + std::strerror(rc));
+  // The child is reaped in the background so that it never lingers as a zombie.
+  std::thread([pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+}
+
+}  // namespace platform
