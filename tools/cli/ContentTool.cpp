@@ -9,6 +9,8 @@
 #include "tools/puzzles/PhraseTable.h"
 #include "tools/puzzles/PhraseValidator.h"
 #include "tools/puzzles/PuzzleGenerator.h"
+#include "tools/sound/SoundRecipe.h"
+#include "tools/sound/SoundRenderer.h"
 #include "tools/tables/TableScrambler.h"
 
 namespace tools {
@@ -37,6 +39,7 @@ int ContentTool::Run(const std::vector<std::string>& args) {
   if (command == "puzzles") return Puzzles(args);
   if (command == "validate-phrases") return ValidatePhrases(args);
   if (command == "scramble" || command == "unscramble") return Scramble(args);
+  if (command == "sound") return Sound(args);
   if (command == "help" || command == "--help") {
     Usage();
     return 0;
@@ -53,7 +56,9 @@ int ContentTool::Usage() {
            "      check a phrase table source against every board and tray rule\n"
            "  scramble IN OUT [--key K] | unscramble IN OUT [--key K]\n"
            "      TEA-scramble a table's bytes per whole 8-byte block (K: four words\n"
-           "      \"0x..,0x..,0x..,0x..\"; default: the build's key)\n";
+           "      \"0x..,0x..,0x..,0x..\"; default: the build's key)\n"
+           "  sound RECIPE OUT.wav\n"
+           "      render a sound recipe (JSON) to 16-bit PCM WAV\n";
   return 2;
 }
 
@@ -120,6 +125,29 @@ int ContentTool::Scramble(const std::vector<std::string>& args) {
   std::string error;
   if (!WriteFile(args[2], std::string_view(reinterpret_cast<const char*>(output.data()), output.size()), &error)) {
     m_err << args[0] << ": " << error << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+int ContentTool::Sound(const std::vector<std::string>& args) {
+  if (args.size() != 3) return Usage();
+  const auto text = ReadFile(args[1]);
+  if (!text) {
+    m_err << "sound: cannot read " << args[1] << "\n";
+    return 1;
+  }
+  auto recipe = sound::SoundRecipe::Parse(*text);
+  if (auto* error = std::get_if<std::string>(&recipe)) {
+    m_err << "sound: " << args[1] << ": " << *error << "\n";
+    return 1;
+  }
+  const auto& parsed = std::get<sound::SoundRecipe>(recipe);
+  const auto samples = sound::SoundRenderer::Render(parsed);
+  const auto wav = sound::SoundRenderer::EncodeWav(samples, parsed.sampleRate);
+  std::string error;
+  if (!WriteFile(args[2], std::string_view(reinterpret_cast<const char*>(wav.data()), wav.size()), &error)) {
+    m_err << "sound: " << error << "\n";
     return 1;
   }
   return 0;

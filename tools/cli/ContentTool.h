@@ -18,6 +18,7 @@ class ContentTool {
   int Puzzles(const std::vector<std::string>& args);
   int ValidatePhrases(const std::vector<std::string>& args);
   int Scramble(const std::vector<std::string>& args);
+  int Sound(const std::vector<std::string>& args);
 
   std::ostream& m_out;
   std::ostream& m_err;
