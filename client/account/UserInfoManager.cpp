@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "client/account/RedPacketSysSort.h"
+#include "client/config/PlayerPrefsConfig.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
 
 namespace tesmaru {
 
@@ -44,6 +46,18 @@ void ReadBool(const nlohmann::json& row, const char* member, bool& field) {
 }
 
 }  // namespace
+
+std::string UserInfoManager::uuid() const { return engine::Prefs::Default().GetString(PlayerPrefsConfig::kUuid); }
+
+void UserInfoManager::setUuid(std::string_view value) { engine::Prefs::Default().SetString(PlayerPrefsConfig::kUuid, value); }
+
+std::string UserInfoManager::wechatOpenId() const {
+  return engine::Prefs::Default().GetString(PlayerPrefsConfig::kWechatOpenId);
+}
+
+void UserInfoManager::setWechatOpenId(std::string_view value) {
+  engine::Prefs::Default().SetString(PlayerPrefsConfig::kWechatOpenId, value);
+}
 
 void UserInfoManager::setWxAppId(const std::string& value) {
   m_wxAppId = value;

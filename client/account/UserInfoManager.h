@@ -62,6 +62,13 @@ class UserInfoManager : public Singleton<UserInfoManager> {
   // The native bridge's registration of the WeChat app id.
   void SetWxAppIdRegistrar(std::function<void(const std::string&)> registrar) { m_wxAppIdRegistrar = std::move(registrar); }
 
+  // Kept in the preference store ("Uuid", "WechatOpenId"), not here: every read reads the
+  // store (empty when absent), every write writes it at once.
+  std::string uuid() const;
+  void setUuid(std::string_view value);
+  std::string wechatOpenId() const;
+  void setWechatOpenId(std::string_view value);
+
   // Replaces the withdrawal options with the rows of "cashConfigList" (a JSON array, or a
   // string holding one), ordered by ascending needMoney; equal prices in no defined
   // order. A value that is not an array leaves the list empty and is logged.

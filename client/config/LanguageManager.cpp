@@ -1,5 +1,7 @@
 #include "client/config/LanguageManager.h"
 
+#include "engine/prefs/Prefs.h"
+
 namespace tesmaru {
 
 LanguageManager::LanguageManager() { m_currentLanguage = LanguageTypeEnum::CN; }
@@ -15,6 +17,7 @@ void LanguageManager::setCurrentLanguage(LanguageTypeEnum language) {
   if (language == m_currentLanguage) return;
   m_currentLanguage = language;
   if (OnLauguageChanged) OnLauguageChanged();
+  engine::Prefs::Default().SetInt(kLanguagePrefsKey, static_cast<int>(language));
 }
 
 std::string LanguageManager::AddLanguageSuffix(std::string_view temp) const {

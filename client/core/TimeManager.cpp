@@ -32,6 +32,13 @@ void TimeManager::Init() {
   m_localElapsedSeconds.reset();
 }
 
+void TimeManager::Reset() {
+  m_startLocalDateTime = {};
+  m_startUtcDateTime = {};
+  m_lastElapsedSeconds.reset();
+  m_localElapsedSeconds.reset();
+}
+
 void TimeManager::SetClock(Clock clock) { m_clock = std::move(clock); }
 
 std::chrono::system_clock::time_point TimeManager::Now() const {

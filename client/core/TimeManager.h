@@ -17,6 +17,8 @@ class TimeManager : public Singleton<TimeManager> {
   using Clock = std::function<std::chrono::system_clock::time_point()>;
 
   void Init();
+  // Back to the state before Init: zero epochs, nothing remembered (tests, a restart).
+  void Reset();
 
   // Current local wall-clock reading (the process's time zone, TZ).
   DateTime GetDateTime() const;

@@ -1,9 +1,48 @@
 #include "client/util/Utility.h"
 
+#include <cctype>
+
+#include "engine/core/Quaternion.h"
 #include "platform/crypto/Crypto.h"
 
 namespace tesmaru {
 
+namespace {
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string Utility::GenerateMD5(std::string_view txt) { return platform::crypto::Md5Hex(txt); }
+
+engine::GameObject* Utility::DrawObj(engine::Transform* grid, const ItemTemplate& objItem) {
+  if (!objItem) return nullptr;
+  engine::GameObject* obj = objItem(grid);
+  if (!obj) return nullptr;
+  engine::Transform* t = obj->transform();
+  t->SetLocalPosition(engine::Vec3::zero());
+  t->SetLocalScale(engine::Vec3::one());
+  t->SetLocalRotation(engine::Quaternion::identity());
+  return obj;
+}
+
+engine::Transform* Utility::FindTransform(engine::Transform* root, std::string_view name, bool withDisable,
+                                          bool isIgnoreCase) {
+  if (!root) return nullptr;
+  const std::string& own = root->gameObject()->name();
+  if (isIgnoreCase ? EqualsIgnoreCase(own, name) : own == name) return root;
+  for (int i = 0; i < root->childCount(); ++i) {
+    engine::Transform* child = root->GetChild(i);
+    if (!withDisable && !child->gameObject()->activeInHierarchy()) continue;
+    if (engine::Transform* hit = FindTransform(child, name, true, false)) return hit;
+  }
+  return nullptr;
+}
 
 }  // namespace tesmaru

@@ -1,0 +1,96 @@
+#include "LaunchOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace tesmaru::launcher {
+
+const char* LaunchOptions::Usage() {
+  return "Usage: tesmaru [options]\n"
+         "  --data-dir DIR      where preferences and downloads live\n"
+         "                      (default $XDG_DATA_HOME/tesmaru or ~/.local/share/tesmaru)\n"
+         "  --headless          no window, no audio device\n"
+         "  --seconds S         stop after S seconds of game time (fixed 1/60 s steps) and exit\n"
+         "  --server URL        the game server's base URL (overrides the settings file)\n"
+         "  --log-level LEVEL   info, warning or error: the lowest level printed\n"
+         "  --print-prefs       print every stored preference as one JSON object and exit\n"
+         "  --settings FILE     read the settings from FILE instead of settings/tesmaru.json\n"
+         "  --set KEY=VALUE     override one setting (repeatable; see docs/settings.md)\n"
+         "  --help              this text\n";
+}
+
+bool LaunchOptions::Parse(int argc, char** argv, LaunchOptions& out, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    std::optional<std::string> inlineValue;
+    if (arg.starts_with("--")) {
+      if (auto eq = arg.find('='); eq != std::string_view::npos) {
+        inlineValue = std::string(arg.substr(eq + 1));
+        arg = arg.substr(0, eq);
+      }
+    }
+    auto value = [&](std::string& into) {
+      if (inlineValue) {
+        into = *inlineValue;
+        return true;
+      }
+      if (i + 1 >= argc) {
+        error = std::string(arg) + " needs a value";
+        return false;
+      }
+      into = argv[++i];
+      return true;
+    };
+    auto noValue = [&] {
+      if (inlineValue) {
+        error = std::string(arg) + " takes no value";
+        return false;
+      }
+      return true;
+    };
+    std::string text;
+    if (arg == "--data-dir") {
+      if (!value(out.dataDir)) return false;
+      if (out.dataDir.empty()) {
+        error = "--data-dir needs a folder";
+        return false;
+      }
+    } else if (arg == "--headless") {
+      if (!noValue()) return false;
+      out.headless = true;
+    } else if (arg == "--seconds") {
+      if (!value(text)) return false;
+      double seconds = 0;
+      auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+      if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(seconds) || seconds < 0) {
+        error = "--seconds needs a number of seconds, got \"" + text + "\"";
+        return false;
+      }
+      out.seconds = seconds;
+    } else if (arg == "--server") {
+      if (!value(text)) return false;
+      out.server = text;
+    } else if (arg == "--log-level") {
+      if (!value(text)) return false;
+      out.logLevel = text;
+    } else if (arg == "--print-prefs") {
+      if (!noValue()) return false;
+      out.printPrefs = true;
+    } else if (arg == "--settings") {
+      if (!value(text)) return false;
+      out.settingsFile = text;
+    } else if (arg == "--set") {
+      if (!value(text)) return false;
+      out.assignments.push_back(text);
+    } else if (arg == "--help" || arg == "-h") {
+      out.help = true;
+    } else {
+      error = "unknown option \"" + std::string(argv[i]) + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace tesmaru::launcher

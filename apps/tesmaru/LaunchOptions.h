@@ -1,0 +1,25 @@
+#pragma once
+// The launcher's command line: what the user asked for, parsed and checked.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tesmaru::launcher {
+
+struct LaunchOptions {
+  std::string dataDir;                  // empty: the default data folder
+  bool headless = false;
+  std::optional<double> seconds;        // stop after this much game time
+  std::optional<std::string> server;    // the game server's base URL
+  std::optional<std::string> logLevel;  // info | warning | error
+  bool printPrefs = false;
+  std::optional<std::string> settingsFile;
+  std::vector<std::string> assignments;  // --set KEY=VALUE, in order
+  bool help = false;
+
+  // False with a message in `error` for an unknown flag, a missing or bad value.
+  static bool Parse(int argc, char** argv, LaunchOptions& out, std::string& error);
+  static const char* Usage();
+};
+
+}  // namespace tesmaru::launcher

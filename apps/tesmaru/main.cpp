@@ -1,0 +1,156 @@
+// The game launcher: reads the settings and the command line, opens the preference store
+// in the data folder, and runs the engine with the "Start" scene and its entry object.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "LaunchOptions.h"
+#include "client/config/BuildSettings.h"
+#include "client/config/Config.h"
+#include "client/core/StartScene.h"
+#include "engine/app/Engine.h"
+#include "engine/app/NullFrontEnd.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/prefs/Prefs.h"
+
+namespace fs = std::filesystem;
+using tesmaru::launcher::LaunchOptions;
+
+namespace {
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int) { g_stopSignal = 1; }
+
+int Fail(const std::string& message, int code = 1) {
+  std::fprintf(stderr, "tesmaru: %s\n", message.c_str());
+  return code;
+}
+
+// The one place where the front end is chosen.
+std::unique_ptr<engine::FrontEnd> MakeFrontEnd(bool headless) {
+  if (!headless) std::fprintf(stderr, "tesmaru: no window front end is built yet; running headless\n");
+  return std::make_unique<engine::NullFrontEnd>();
+}
+
+std::string DefaultDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return (fs::path(xdg) / "tesmaru").string();
+  const char* home = std::getenv("HOME");
+  if (home && home[0] != '\0') return (fs::path(home) / ".local" / "share" / "tesmaru").string();
+  return {};
+}
+
+// Creates the data folder owner-only when it does not exist; an existing one is kept as is.
+bool EnsureDataDir(const fs::path& dir, std::string& error) {
+  std::error_code ec;
+  if (fs::is_directory(dir, ec)) return true;
+  if (dir.has_parent_path()) fs::create_directories(dir.parent_path(), ec);
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    error = "cannot create data folder " + dir.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!fs::is_directory(dir, ec)) {
+    error = dir.string() + " is not a folder";
+    return false;
+  }
+  return true;
+}
+
+fs::path DefaultSettingsFile(const char* argv0) {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = fs::absolute(argv0, ec);
+  return exe.parent_path().parent_path() / "settings" / "tesmaru.json";
+}
+
+std::string PrefsAsJson(const engine::Prefs& prefs) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  for (const auto& entry : prefs.AllEntries()) {
+    switch (entry.type) {
+      case engine::Prefs::Type::Int: out[entry.key] = entry.intValue; break;
+      case engine::Prefs::Type::Float: out[entry.key] = entry.floatValue; break;
+      case engine::Prefs::Type::String: out[entry.key] = entry.stringValue; break;
+    }
+  }
+  return out.dump();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  LaunchOptions options;
+  std::string error;
+  if (!LaunchOptions::Parse(argc, argv, options, error)) {
+    std::fprintf(stderr, "tesmaru: %s\n\n%s", error.c_str(), LaunchOptions::Usage());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(LaunchOptions::Usage(), stdout);
+    return 0;
+  }
+  if (options.logLevel) {
+    engine::LogLevel level;
+    if (!engine::Log::ParseLevel(*options.logLevel, level)) {
+      return Fail("--log-level must be info, warning or error, got \"" + *options.logLevel + "\"", 2);
+    }
+    engine::Log::SetConsoleLevel(level);
+  }
+
+  auto& settings = tesmaru::BuildSettings::instance();
+  const std::string settingsFile = options.settingsFile ? *options.settingsFile : DefaultSettingsFile(argv[0]).string();
+  if (!settings.LoadFile(settingsFile, error)) return Fail(error + " (use --settings FILE)");
+  for (const auto& assignment : options.assignments) {
+    if (!settings.SetAssignment(assignment, error)) return Fail("--set: " + error, 2);
+  }
+  if (options.server && !settings.Set(tesmaru::BuildSettings::kServerBaseUrl, *options.server, error)) {
+    return Fail("--server: " + error, 2);
+  }
+
+  const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+  if (dataDir.empty()) return Fail("no data folder: set HOME or XDG_DATA_HOME, or pass --data-dir DIR");
+  if (!EnsureDataDir(dataDir, error)) return Fail(error);
+  const std::string prefsPath = (fs::path(dataDir) / "prefs.sqlite3").string();
+  if (!engine::Prefs::OpenDefault(prefsPath) || !engine::Prefs::Default().ok()) {
+    return Fail("cannot open the preference store " + prefsPath);
+  }
+
+  if (options.printPrefs) {
+    std::printf("%s\n", PrefsAsJson(engine::Prefs::Default()).c_str());
+    engine::Prefs::CloseDefault();
+    return 0;
+  }
+
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+  int exitCode = 0;
+  {
+    engine::Engine engine(MakeFrontEnd(options.headless));
+    tesmaru::StartScene::Register();
+    if (!engine::SceneManager::LoadSceneImmediate(tesmaru::Config::kStartSceneName)) {
+      exitCode = Fail("the Start scene could not be loaded");
+    } else if (options.seconds) {
+      constexpr double kStep = 1.0 / 60.0;
+      const long frames = static_cast<long>(std::ceil(*options.seconds / kStep - 1e-9));
+      for (long i = 0; i < frames && !g_stopSignal && !engine.IsQuitRequested(); ++i) engine.Step(kStep);
+    } else {
+      engine.AddSystem(engine::FramePhase::Update, [&engine] {
+        if (g_stopSignal) engine.Quit();
+      });
+      engine.RunRealtime();
+    }
+  }
+  engine::Prefs::CloseDefault();
+  return exitCode;
+}

@@ -1,0 +1,73 @@
+#include "client/core/Client.h"
+
+#include "client/config/PlayerPrefsConfig.h"
+#include "client/core/TimeManager.h"
+#include "client/core/UpdateMgr.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/prefs/Prefs.h"
+
+namespace tesmaru {
+
+Client* Client::instance() { return s_instance.get(); }
+
+void Client::Awake() {
+  s_instance = this;
+  engine::Object::DontDestroyOnLoad(gameObject());
+  InitGameSetting();
+  Init();
+}
+
+void Client::InitGameSetting() {
+  // Read before TimeManager::Init sets its epochs, so this counts from 0001-01-01.
+  TimeManager& clock = TimeManager::instance();
+  engine::Random::InitState(static_cast<std::uint32_t>(clock.GetTimeStamp(clock.GetDateTime())));
+
+  engine::Prefs& prefs = engine::Prefs::Default();
+  auto defaultInt = [&](std::string_view key, int value) {
+    if (!prefs.HasKey(key)) prefs.SetInt(key, value);
+  };
+  auto defaultString = [&](std::string_view key, std::string_view value) {
+    if (!prefs.HasKey(key)) prefs.SetString(key, value);
+  };
+  defaultInt(PlayerPrefsConfig::kMusicSwitch, 1);
+  defaultInt(PlayerPrefsConfig::kSoundSwitch, 1);
+  defaultInt(PlayerPrefsConfig::kCurLevel, 1);
+  defaultInt(PlayerPrefsConfig::kCurTplId, 0);
+  defaultString(PlayerPrefsConfig::kWechatOpenId, "");
+  defaultString(PlayerPrefsConfig::kUuid, "");
+}
+
+void Client::Init() { InitManager(); }
+
+void Client::InitManager() {
+  // The managers, in their start-up order. Those whose layer is not built yet are absent
+  // from this list and take their place in it when they arrive:
+  //   1. the asset-bundle loader (opens the root bundle and its manifest)
+  //   2. the request transport (registers its per-frame pump with UpdateMgr)
+  TimeManager::instance().Init();  // 3. the clock's epochs
+  //   4. CreateLink<AudioMgr>()        the audio player, a child of this object
+  //   5. CreateLink<PangleAdManager>() the ad orchestrator, a child of this object
+}
+
+void Client::OnCreated() {
+  // First activation, before the first frame: the loading screen (instantiated from
+  // kLoadingViewPath) and the start-up sequence begin here once the asset loader and the
+  // start-up sequence exist. Nothing else happens at this point.
+}
+
+void Client::Update() { UpdateMgr::instance().Update(); }
+void Client::FixedUpdate() { UpdateMgr::instance().FixedUpdate(); }
+void Client::LateUpdate() { UpdateMgr::instance().LateUpdate(); }
+
+void Client::OnDestroyed() {
+  // The end of the run. The request transport removes its per-frame pump here once it
+  // exists; routines hosted on this object stop with it.
+  if (s_instance.get() == this) s_instance.reset();
+}
+
+void Client::ExitGame() {
+  if (engine::Engine* engine = engine::Engine::Current()) engine->Quit();
+}
+
+}  // namespace tesmaru

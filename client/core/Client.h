@@ -1,0 +1,58 @@
+#pragma once
+// The entry object of the game: the component of the "Start" scene that lives for the
+// whole run. When it loads it survives scene changes, writes the default preferences,
+// seeds the random generator and creates the managers in their fixed order; every frame it
+// drives UpdateMgr's three pumps. Plain managers host their routines on it.
+#include <string_view>
+
+#include "client/core/TypeName.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+
+namespace tesmaru {
+
+class Client : public engine::Behaviour {
+ public:
+  static constexpr std::string_view kLoadingViewPath = "UI/View/LoadingView/LoadingUIRoot";
+
+  // The entry object; none before it has loaded.
+  static Client* instance();
+
+  // Seeds engine::Random with the local time in whole seconds since 0001-01-01 (low 32
+  // bits), then writes each missing default preference: MusicSwitch 1, SoundSwitch 1,
+  // CurLevel 1, CurTplId 0, WechatOpenId "", Uuid "". Stored values are kept.
+  void InitGameSetting();
+  // Creates and initialises the managers, in order.
+  void InitManager();
+  virtual void Init();
+
+  // The T on the entry object or on one of its active descendants; when there is none, a
+  // new child object named after T (e.g. "AudioMgr") carrying a new T.
+  template <typename T>
+  T* CreateLink() {
+    if (T* existing = gameObject()->GetComponentInChildren<T>(false)) return existing;
+    engine::GameObject* child = engine::GameObject::Create(TypeName<T>(), transform());
+    return child->AddComponent<T>();
+  }
+
+  // Asks the engine to quit the application.
+  void ExitGame();
+
+  // The system paused or resumed the application: nothing to do.
+  void OnEnterForeground() {}
+  void OnEnterBackground() {}
+
+ protected:
+  void Awake() override;
+  void OnCreated() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void LateUpdate() override;
+  void OnDestroyed() override;
+  void OnApplicationPause(bool paused) override { (void)paused; }
+
+ private:
+  static inline engine::Ref<Client> s_instance;
+};
+
+}  // namespace tesmaru

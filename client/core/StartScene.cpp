@@ -1,0 +1,19 @@
+#include "client/core/StartScene.h"
+
+#include <string>
+
+#include "client/config/Config.h"
+#include "client/core/Client.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+
+namespace tesmaru {
+
+void StartScene::Register() {
+  engine::SceneManager::RegisterScene(std::string(Config::kStartSceneName), [](engine::Scene& scene) {
+    engine::GameObject* entry = engine::GameObject::Create("Client", scene);
+    entry->AddComponent<Client>();
+  });
+}
+
+}  // namespace tesmaru
