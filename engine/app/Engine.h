@@ -71,7 +71,7 @@ class Engine {
 
   std::unique_ptr<FrontEnd> m_frontEnd;
   std::unique_ptr<World> m_world;
-  std::vector<System> m_systems[kFramePhaseCount];
+  std::vector<std::shared_ptr<System>> m_systems[kFramePhaseCount];
   int m_nextSystemId = 1;
   bool m_quitRequested = false;
   bool m_paused = false;

@@ -53,7 +53,7 @@ class Behaviour : public Component {
   bool IsInvoking(const Action& action) const;
 
  protected:
-  Behaviour() = default;
+  Behaviour() { m_isBehaviour = true; }
 
   virtual void Awake() {}
   virtual void OnEnable() {}

@@ -33,10 +33,12 @@ class Component : public Object {
   Component() = default;
 
  private:
+  friend class Behaviour;
   friend class GameObject;
   friend class World;
   GameObject* m_gameObject = nullptr;
   bool m_pendingDestroy = false;
+  bool m_isBehaviour = false;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // component), further components in the order added, and children in sibling order. Root
 // objects are owned by their scene, the others by their parent; hold a Ref<GameObject>
 // to keep a reference that may outlive it.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -108,9 +109,10 @@ class GameObject final : public Object {
   bool IsPendingDestroy() const override;
 
  private:
+  friend class Object;
+  friend class Scene;
   friend class Transform;
   friend class World;
-  friend class Scene;
   explicit GameObject(std::string name);
   void AttachComponent(std::unique_ptr<Component> component);
   // Calls `visit` for components of this object and its descendants in tree order until it

@@ -33,7 +33,8 @@ class Prefs {
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
 
-  // The file is open and writable.
+  // The store works as asked: false when the file could not be used even after moving it
+  // aside, and the preferences are only kept in memory.
   bool ok() const { return m_ok; }
   const std::string& path() const { return m_path; }
   // Where a damaged file was moved, when this open moved one; empty otherwise.
@@ -66,7 +67,6 @@ class Prefs {
   bool MoveAside(const std::string& reason);
   bool Prepare();
   void Close();
-  bool Write(std::string_view key, int type, const void* value);
 
   std::string m_path;
   std::string m_movedAside;
