@@ -1,0 +1,70 @@
+// The operator's commands on a live server's store.
+#include <gtest/gtest.h>
+
+#include "tests/server/GameClient.h"
+#include "tests/server/ServerProcess.h"
+
+namespace server::test {
+namespace {
+
+using nlohmann::json;
+
+TEST(AdminTest, ListsDecidesAndGrantsBesideARunningServer) {
+  ServerProcess server;
+  server.Start({{"account", {{"firstCoins", 5000}}}, {"cash", {{"reviewSeconds", 3600}}}});
+  GameClient client(server.port());
+  client.FetchConfig();
+  json alice = client.TapLogin("tap-admin-a");
+  json bob = client.TapLogin("tap-admin-b");
+  for (const json* who : {&alice, &bob})
+    ASSERT_EQ(client.Call("cash/applyCash", {{"token", (*who)["token"]}, {"cashConfigId", 1}})["code"], 0);
+
+  std::string out;
+  ASSERT_EQ(server.Admin({"players", "--json"}, out), 0);
+  json players = json::parse(out);
+  ASSERT_EQ(players.size(), 2u);
+  EXPECT_EQ(players[0]["uuid"], alice["uuid"]);
+  EXPECT_EQ(players[0]["money"], 2000);
+  EXPECT_EQ(players[0]["nickname"], "玩家一");
+
+  ASSERT_EQ(server.Admin({"withdrawals", "--json"}, out), 0);
+  json list = json::parse(out);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]["status"], "review");
+  EXPECT_EQ(list[0]["coins"], 3000);
+  std::string bobsId = std::to_string(list[0]["id"].get<int>());
+  std::string alicesId = std::to_string(list[1]["id"].get<int>());
+  EXPECT_EQ(list[1]["uuid"], alice["uuid"]);
+
+  ASSERT_EQ(server.Admin({"approve", alicesId}, out), 0);
+  ASSERT_EQ(server.Admin({"reject", bobsId}, out), 0);
+  EXPECT_NE(out.find("refunded"), std::string::npos);
+  EXPECT_EQ(server.Admin({"approve", bobsId}, out), 1);  // decided already
+  EXPECT_EQ(server.Admin({"reject", "999"}, out), 1);
+
+  // The players see the outcome: alice's is paid, bob has his coins back and no record.
+  json aliceRecords = client.Call("cash/getUserApplyCashList", {{"token", alice["token"]}});
+  EXPECT_EQ(aliceRecords["list"][0]["cashStatus"], 2);
+  EXPECT_EQ(client.Call("cash/getUserApplyCashList", {{"token", bob["token"]}})["list"].size(), 0u);
+  json bobInfo = client.Call("cash/getUserCashInfo", {{"token", bob["token"]}});
+  EXPECT_EQ(bobInfo["money"], 5000);
+  EXPECT_EQ(bobInfo["receiveMoneyAll"]["1"], 0);
+
+  ASSERT_EQ(server.Admin({"grant", alice["uuid"], "250"}, out), 0);
+  EXPECT_EQ(client.Call("cash/getUserCashInfo", {{"token", alice["token"]}})["money"], 2250);
+  EXPECT_EQ(server.Admin({"grant", alice["uuid"], "-3000"}, out), 1);  // would go below zero
+  EXPECT_EQ(server.Admin({"grant", "nobody", "1"}, out), 1);
+  EXPECT_EQ(server.Admin({"grant", alice["uuid"], "lots"}, out), 2);
+  EXPECT_EQ(server.Admin({"explode"}, out), 2);
+
+  ASSERT_EQ(server.Admin({"players"}, out), 0);
+  EXPECT_EQ(out.rfind("USER", 0), 0u);
+  EXPECT_NE(out.find(alice["uuid"].get<std::string>()), std::string::npos);
+  EXPECT_NE(out.find("2250"), std::string::npos);
+  ASSERT_EQ(server.Admin({"withdrawals"}, out), 0);
+  EXPECT_NE(out.find("paid"), std::string::npos);
+  EXPECT_NE(out.find("rejected"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace server::test
