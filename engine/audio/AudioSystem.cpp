@@ -1,8 +1,10 @@
 #include "engine/audio/AudioSystem.h"
 
+#include "engine/app/Engine.h"
 #include "engine/audio/mixer/MixerAudioBackend.h"
 #include "engine/audio/null/NullAudioBackend.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -39,6 +41,11 @@ bool AudioSystem::started() { return Current() != nullptr; }
 
 void AudioSystem::Update(float realDeltaSeconds) {
   if (Current()) Current()->Update(realDeltaSeconds);
+}
+
+int AudioSystem::Install(Engine& engine) {
+  return engine.AddSystem(FramePhase::Update,
+                          [] { Update(static_cast<float>(Time::unscaledDeltaTime())); });
 }
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class Engine;
+
 class AudioSystem {
  public:
   enum class Mode { Device, Headless };
@@ -22,6 +24,9 @@ class AudioSystem {
   static AudioBackend& backend();
   static bool started();
   static void Update(float realDeltaSeconds);
+  // Plugs Update(Time::unscaledDeltaTime()) into the engine's Update phase; returns the
+  // system id.
+  static int Install(Engine& engine);
 };
 
 }  // namespace engine

@@ -1,0 +1,84 @@
+#include "engine/audio/AudioPlayer.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioSystem.h"
+
+namespace engine {
+
+void AudioPlayer::Prune() const {
+  auto& backend = AudioSystem::backend();
+  m_oneShots.erase(std::remove_if(m_oneShots.begin(), m_oneShots.end(),
+                                  [&](const OneShot& s) {
+                                    return backend.State(s.voice) == VoiceState::None;
+                                  }),
+                   m_oneShots.end());
+}
+
+void AudioPlayer::SetVolume(float volume) {
+  m_volume = std::clamp(volume, 0.0f, 1.0f);
+  auto& backend = AudioSystem::backend();
+  if (m_voice) backend.SetVolume(m_voice, m_volume);
+  Prune();
+  for (const auto& s : m_oneShots) backend.SetVolume(s.voice, m_volume * s.scale);
+}
+
+void AudioPlayer::SetLoop(bool loop) {
+  m_loop = loop;
+  if (m_voice) AudioSystem::backend().SetLoop(m_voice, loop);
+}
+
+void AudioPlayer::Play() {
+  auto& backend = AudioSystem::backend();
+  if (m_voice) backend.Stop(m_voice);
+  m_voice = 0;
+  m_paused = false;
+  if (!m_clip) return;
+  m_voice = backend.Play(m_clip, m_volume, m_loop);
+}
+
+void AudioPlayer::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale) {
+  if (!clip) return;
+  Prune();
+  const float scale = std::max(0.0f, volumeScale);
+  auto& backend = AudioSystem::backend();
+  AudioBackend::VoiceId voice = backend.Play(clip, std::min(1.0f, m_volume * scale), false);
+  if (!voice) return;
+  if (m_paused) backend.SetPaused(voice, true);
+  m_oneShots.push_back({voice, scale});
+}
+
+void AudioPlayer::Pause() {
+  auto& backend = AudioSystem::backend();
+  m_paused = true;
+  if (m_voice) backend.SetPaused(m_voice, true);
+  for (const auto& s : m_oneShots) backend.SetPaused(s.voice, true);
+}
+
+void AudioPlayer::UnPause() {
+  auto& backend = AudioSystem::backend();
+  m_paused = false;
+  if (m_voice) backend.SetPaused(m_voice, false);
+  for (const auto& s : m_oneShots) backend.SetPaused(s.voice, false);
+}
+
+void AudioPlayer::Stop() {
+  if (!AudioSystem::started()) return;
+  auto& backend = AudioSystem::backend();
+  if (m_voice) backend.Stop(m_voice);
+  m_voice = 0;
+  for (const auto& s : m_oneShots) backend.Stop(s.voice);
+  m_oneShots.clear();
+  m_paused = false;
+}
+
+bool AudioPlayer::isPlaying() const {
+  return m_voice && AudioSystem::backend().State(m_voice) == VoiceState::Playing;
+}
+
+int AudioPlayer::oneShotCount() const {
+  Prune();
+  return static_cast<int>(m_oneShots.size());
+}
+
+}  // namespace engine
