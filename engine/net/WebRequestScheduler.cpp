@@ -7,6 +7,7 @@
 #include <string_view>
 #include <mutex>
 
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/net/UrlPolicy.h"
 #include "engine/net/WebRequest.h"
@@ -140,6 +141,10 @@ void WebRequestScheduler::WaitAndPump(int timeoutMs) {
     curl_multi_poll(Multi(m_multi), nullptr, 0, timeoutMs, nullptr);
   }
   Pump();
+}
+
+int WebRequestScheduler::AttachTo(Engine& engine) {
+  return engine.AddSystem(FramePhase::Update, [this] { Pump(); });
 }
 
 void WebRequestScheduler::Finish(void* handle, int result) {

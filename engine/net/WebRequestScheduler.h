@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class Engine;
 class WebRequest;
 
 class WebRequestScheduler {
@@ -26,6 +27,10 @@ class WebRequestScheduler {
   // Waits up to `timeoutMs` for network activity, then pumps. For tools and tests that
   // have no frame loop; the game never calls it.
   void WaitAndPump(int timeoutMs);
+
+  // Pumps once per frame in the engine's Update phase, so a routine waiting on a request
+  // resumes in the same frame its answer arrives. Returns the engine's system id.
+  int AttachTo(Engine& engine);
 
   std::size_t activeCount() const { return m_active.size(); }
 

@@ -35,6 +35,23 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
+// The address as it may appear in a log line: control bytes shown as \xNN.
+std::string Printable(std::string_view url) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (char ch : url) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7f) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0f];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
 bool Fail(std::string* why, std::string text) {
   if (why) *why = std::move(text);
   return false;
@@ -69,7 +86,7 @@ bool SystemBrowser::IsOpenable(std::string_view url, std::string* why) {
 bool SystemBrowser::Open(std::string_view url) {
   std::string why;
   if (!IsOpenable(url, &why)) {
-    engine::Log::Error("SystemBrowser: refused to open \"" + std::string(url) + "\": " + why);
+    engine::Log::Error("SystemBrowser: refused to open \"" + Printable(url) + "\": " + why);
     return false;
   }
   Launcher launcher;
