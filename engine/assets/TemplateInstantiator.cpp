@@ -34,7 +34,7 @@ class Reporter {
 
  private:
   std::string Shown(const std::string& path) const {
-    return JoinPath(m_tpl.root().name, path);
+    return path.empty() ? m_tpl.root().name : m_tpl.root().name + "/" + path;
   }
   const TemplateAsset& m_tpl;
   std::vector<std::string>* m_out;
