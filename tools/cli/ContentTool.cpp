@@ -4,6 +4,9 @@
 #include <map>
 #include <variant>
 
+#include "engine/assets/Bundle.h"
+#include "engine/assets/TextAsset.h"
+#include "tools/build/ContentBuilder.h"
 #include "tools/common/FileIo.h"
 #include "tools/puzzles/IdiomList.h"
 #include "tools/puzzles/PhraseTable.h"
@@ -40,6 +43,8 @@ int ContentTool::Run(const std::vector<std::string>& args) {
   if (command == "validate-phrases") return ValidatePhrases(args);
   if (command == "scramble" || command == "unscramble") return Scramble(args);
   if (command == "sound") return Sound(args);
+  if (command == "build") return BuildContent(args);
+  if (command == "decode-table") return DecodeTable(args);
   if (command == "help" || command == "--help") {
     Usage();
     return 0;
@@ -58,7 +63,12 @@ int ContentTool::Usage() {
            "      TEA-scramble a table's bytes per whole 8-byte block (K: four words\n"
            "      \"0x..,0x..,0x..,0x..\"; default: the build's key)\n"
            "  sound RECIPE OUT.wav\n"
-           "      render a sound recipe (JSON) to 16-bit PCM WAV\n";
+           "      render a sound recipe (JSON) to 16-bit PCM WAV\n"
+           "  build SRC OUT [--key K] [--add ASSET_PATH=FILE]...\n"
+           "      pack the content folder SRC into bundles under OUT (OUT/streamingassets\n"
+           "      holds the manifest); --add packs a file from elsewhere under an asset path\n"
+           "  decode-table CONTENT_DIR ASSET_PATH [--key K]\n"
+           "      print a packed config table, unscrambled (e.g. Chinese/Config/tipLang)\n";
   return 2;
 }
 
@@ -150,6 +160,81 @@ int ContentTool::Sound(const std::vector<std::string>& args) {
     m_err << "sound: " << error << "\n";
     return 1;
   }
+  return 0;
+}
+
+namespace {
+
+// The scrambler key of --key, or the build's key; none (with a message) when it is bad.
+std::optional<platform::crypto::TeaKey> KeyOption(const std::map<std::string, std::string>& options) {
+  const auto found = options.find("key");
+  return platform::crypto::ParseTeaKey(found != options.end() ? found->second : std::string(TESMARU_TEA_KEY));
+}
+
+}  // namespace
+
+int ContentTool::BuildContent(const std::vector<std::string>& args) {
+  if (args.size() < 3) return Usage();
+  build::ContentBuilder::Options options;
+  options.sourceDir = args[1];
+  options.outputDir = args[2];
+  std::map<std::string, std::string> named;
+  for (std::size_t i = 3; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) return Usage();
+    if (args[i] == "--add") {
+      const std::size_t equals = args[i + 1].find('=');
+      if (equals == std::string::npos || equals == 0) return Usage();
+      options.extraFiles[args[i + 1].substr(0, equals)] = args[i + 1].substr(equals + 1);
+    } else if (args[i] == "--key") {
+      named["key"] = args[i + 1];
+    } else {
+      return Usage();
+    }
+  }
+  const auto key = KeyOption(named);
+  if (!key) {
+    m_err << "build: the key is not four 32-bit words\n";
+    return 2;
+  }
+  options.key = *key;
+  const auto report = build::ContentBuilder::Build(options);
+  for (const auto& warning : report.warnings) m_err << "build: warning: " << warning << "\n";
+  for (const auto& error : report.errors) m_err << "build: " << error << "\n";
+  if (!report.ok()) return 1;
+  for (const auto& bundle : report.written) m_out << "wrote " << bundle << "\n";
+  for (const auto& bundle : report.removed) m_out << "removed " << bundle << "\n";
+  m_out << report.written.size() << " bundle(s) written, " << report.unchanged.size() << " unchanged, "
+        << report.removed.size() << " removed\n";
+  return 0;
+}
+
+int ContentTool::DecodeTable(const std::vector<std::string>& args) {
+  std::map<std::string, std::string> options;
+  if (args.size() < 3 || !ParseOptions(args, 3, options)) return Usage();
+  const auto key = KeyOption(options);
+  if (!key) {
+    m_err << "decode-table: the key is not four 32-bit words\n";
+    return 2;
+  }
+  const std::string& assetPath = args[2];
+  const std::string bundlePath = build::ContentBuilder::BundleOf(assetPath);
+  if (bundlePath.empty()) {
+    m_err << "decode-table: " << assetPath << " names no bundle (its folder needs two levels)\n";
+    return 2;
+  }
+  const auto bundle = engine::Bundle::Open(args[1] + "/" + bundlePath);
+  if (!bundle) {
+    m_err << "decode-table: cannot open " << args[1] << "/" << bundlePath << "\n";
+    return 1;
+  }
+  const std::string name = assetPath.substr(assetPath.rfind('/') + 1);
+  const auto table = bundle->Load<engine::TextAsset>(name);
+  if (!table) {
+    m_err << "decode-table: " << bundlePath << " holds no text asset " << name << "\n";
+    return 1;
+  }
+  const auto plain = tables::TableScrambler(*key).Unscramble(table->text());
+  m_out.write(reinterpret_cast<const char*>(plain.data()), static_cast<std::streamsize>(plain.size()));
   return 0;
 }
 

@@ -19,6 +19,8 @@ class ContentTool {
   int ValidatePhrases(const std::vector<std::string>& args);
   int Scramble(const std::vector<std::string>& args);
   int Sound(const std::vector<std::string>& args);
+  int BuildContent(const std::vector<std::string>& args);
+  int DecodeTable(const std::vector<std::string>& args);
 
   std::ostream& m_out;
   std::ostream& m_err;

@@ -1,0 +1,434 @@
+#include "tools/build/ContentBuilder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/AssetPathText.h"
+#include "engine/assets/BundleManifest.h"
+#include "engine/assets/BundleWriter.h"
+#include "engine/render/PngCodec.h"
+#include "tools/atlas/AtlasPacker.h"
+#include "tools/atlas/SvgRasterizer.h"
+#include "tools/common/FileIo.h"
+#include "tools/sound/SoundRecipe.h"
+#include "tools/sound/SoundRenderer.h"
+#include "tools/tables/TableScrambler.h"
+
+namespace tools::build {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// Bumped whenever the renderer's output changes, so cached renders are not reused.
+constexpr const char* kSoundCacheVersion = "sound-1";
+
+enum class Kind { Template, Table, Sound, Audio, Texture, Font, Text, Sprite, AtlasSettings };
+
+struct Source {
+  std::string relative;  // '/'-separated path below the source folder
+  fs::path file;
+  Kind kind;
+  std::string assetPath;
+  std::string atlasTag;  // sprites and atlas settings
+};
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::vector<std::string> Segments(const std::string& relative) {
+  std::vector<std::string> out;
+  std::size_t begin = 0;
+  while (true) {
+    const std::size_t slash = relative.find('/', begin);
+    out.push_back(relative.substr(begin, slash == std::string::npos ? std::string::npos : slash - begin));
+    if (slash == std::string::npos) return out;
+    begin = slash + 1;
+  }
+}
+
+std::string WithoutSuffix(const std::string& relative, const std::string& suffix) {
+  return relative.substr(0, relative.size() - suffix.size());
+}
+
+// None for files that are not content; a warning for files of no known kind.
+std::optional<Source> Classify(const std::string& relative, const fs::path& file, std::vector<std::string>& warnings) {
+  const auto segments = Segments(relative);
+  const std::string& name = segments.back();
+  for (const auto& segment : segments) {
+    if (segment.empty() || segment[0] == '.') return std::nullopt;
+  }
+  if (segments.size() >= 2 && segments[segments.size() - 2] == "sources") return std::nullopt;
+  const std::string extension = fs::path(name).extension().string();
+  if (name == "CMakeLists.txt" || extension == ".md" || extension == ".tsv" || extension == ".mjs") return std::nullopt;
+
+  Source source{relative, file, Kind::Template, "", ""};
+  if (segments.size() == 4 && segments[0] == "Common" && segments[1] == "Atlas") {
+    source.atlasTag = segments[2];
+    source.assetPath = "Common/Atlas/" + segments[2];
+    if (name == "atlas.json") {
+      source.kind = Kind::AtlasSettings;
+      return source;
+    }
+    if (extension == ".svg" || extension == ".png") {
+      source.kind = Kind::Sprite;
+      return source;
+    }
+    warnings.push_back(relative + ": not a sprite (.svg or .png) or atlas.json; skipped");
+    return std::nullopt;
+  }
+  if (EndsWith(name, ".sound.json")) {
+    source.kind = Kind::Sound;
+    source.assetPath = WithoutSuffix(relative, ".sound.json");
+    return source;
+  }
+  static const std::map<std::string, Kind> byExtension{
+      {".png", Kind::Texture}, {".ttf", Kind::Font},  {".otf", Kind::Font},   {".ttc", Kind::Font},
+      {".wav", Kind::Audio},   {".ogg", Kind::Audio}, {".bytes", Kind::Text}, {".json", Kind::Template}};
+  const auto found = byExtension.find(extension);
+  if (found == byExtension.end()) {
+    warnings.push_back(relative + ": no asset kind for \"" + extension + "\" files; skipped");
+    return std::nullopt;
+  }
+  source.kind = found->second;
+  if (source.kind == Kind::Template && segments.size() >= 2 && segments[segments.size() - 2] == "Config") {
+    source.kind = Kind::Table;
+  }
+  source.assetPath = WithoutSuffix(relative, extension);
+  return source;
+}
+
+std::string LastSegment(const std::string& assetPath) {
+  const std::size_t slash = assetPath.rfind('/');
+  return slash == std::string::npos ? assetPath : assetPath.substr(slash + 1);
+}
+
+Bytes ToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+void CollectStrings(const nlohmann::json& value, std::vector<std::string>& out) {
+  if (value.is_string()) {
+    out.push_back(value.get<std::string>());
+  } else if (value.is_array() || value.is_object()) {
+    for (const auto& item : value) CollectStrings(item, out);
+  }
+}
+
+class BuildRun {
+ public:
+  BuildRun(const ContentBuilder::Options& options, ContentBuilder::Report& report)
+      : m_options(options), m_report(report), m_scrambler(options.key) {}
+
+  void Run() {
+    CollectSources();
+    if (!m_report.ok()) return;
+    for (const auto& source : m_sources) {
+      if (source.kind == Kind::Sprite || source.kind == Kind::AtlasSettings) continue;
+      AddSource(source);
+    }
+    AddAtlases();
+    if (!m_report.ok()) return;
+    Write();
+  }
+
+ private:
+  void Error(std::string message) { m_report.errors.push_back(std::move(message)); }
+
+  void CollectSources() {
+    std::error_code ec;
+    const fs::path root(m_options.sourceDir);
+    if (!fs::is_directory(root, ec)) return Error("no content folder at " + m_options.sourceDir);
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      if (!it->is_regular_file()) continue;
+      const std::string relative = fs::relative(it->path(), root).generic_string();
+      if (auto source = Classify(relative, it->path(), m_report.warnings)) m_sources.push_back(*source);
+    }
+    if (ec) return Error("cannot list " + m_options.sourceDir + ": " + ec.message());
+    for (const auto& [assetPath, file] : m_options.extraFiles) {
+      auto source = Classify(assetPath + fs::path(file).extension().string(), file, m_report.warnings);
+      if (!source) return Error("extra file " + file + " for " + assetPath + " is of no asset kind");
+      m_sources.push_back(*source);
+    }
+    // Directory order differs between file systems; sorting keeps the output identical.
+    std::sort(m_sources.begin(), m_sources.end(), [](const Source& a, const Source& b) { return a.relative < b.relative; });
+    for (const auto& source : m_sources) {
+      const std::string bundle = ContentBuilder::BundleOf(source.assetPath);
+      if (bundle.empty()) {
+        Error(source.relative + ": content must lie at least two folders deep (e.g. UI/View/" +
+              LastSegment(source.assetPath) + ")");
+        continue;
+      }
+      if (source.kind != Kind::AtlasSettings) m_bundleOfAsset[source.assetPath] = bundle;
+      if (source.kind == Kind::Sprite) m_atlasBundle[source.atlasTag] = bundle;
+    }
+  }
+
+  engine::BundleWriter& Writer(const std::string& bundle) {
+    auto& writer = m_writers[bundle];
+    if (!writer) writer = std::make_unique<engine::BundleWriter>(bundle);
+    return *writer;
+  }
+
+  std::optional<Bytes> ReadBytes(const Source& source) {
+    auto text = ReadFile(source.file.string());
+    if (!text) {
+      Error(source.relative + ": cannot read");
+      return std::nullopt;
+    }
+    return ToBytes(*text);
+  }
+
+  void AddSource(const Source& source) {
+    std::optional<Bytes> bytes;
+    engine::AssetType type = engine::AssetType::Text;
+    switch (source.kind) {
+      case Kind::Table: {
+        bytes = ReadBytes(source);
+        if (!bytes) return;
+        const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+        if (nlohmann::json::parse(text, nullptr, false).is_discarded()) return Error(source.relative + ": not valid JSON");
+        bytes = m_scrambler.Scramble(text);
+        type = engine::AssetType::Text;
+        break;
+      }
+      case Kind::Sound:
+        bytes = RenderSound(source);
+        type = engine::AssetType::Audio;
+        break;
+      case Kind::Template:
+        bytes = ReadBytes(source);
+        type = engine::AssetType::Template;
+        if (bytes) NoteDependencies(source, *bytes);
+        break;
+      case Kind::Audio:
+        bytes = ReadBytes(source);
+        type = engine::AssetType::Audio;
+        break;
+      case Kind::Texture:
+        bytes = ReadBytes(source);
+        type = engine::AssetType::Texture;
+        break;
+      case Kind::Font:
+        bytes = ReadBytes(source);
+        type = engine::AssetType::Font;
+        break;
+      case Kind::Text:
+        bytes = ReadBytes(source);
+        type = engine::AssetType::Text;
+        break;
+      case Kind::Sprite:
+      case Kind::AtlasSettings:
+        return;
+    }
+    if (!bytes) return;
+    const std::string bundle = ContentBuilder::BundleOf(source.assetPath);
+    std::string error;
+    if (!Writer(bundle).AddAsset(LastSegment(source.assetPath), type, std::move(*bytes), &error)) {
+      Error(source.relative + ": " + error);
+    }
+  }
+
+  std::optional<Bytes> RenderSound(const Source& source) {
+    const auto text = ReadFile(source.file.string());
+    if (!text) {
+      Error(source.relative + ": cannot read");
+      return std::nullopt;
+    }
+    const fs::path cache = fs::path(m_options.outputDir) / ".cache" / "sounds" /
+                           (platform::crypto::Md5Hex(std::string(kSoundCacheVersion) + "\n" + *text) + ".wav");
+    if (auto cached = ReadFile(cache.string())) return ToBytes(*cached);
+    auto recipe = sound::SoundRecipe::Parse(*text);
+    if (auto* message = std::get_if<std::string>(&recipe)) {
+      Error(source.relative + ": " + *message);
+      return std::nullopt;
+    }
+    const auto& parsed = std::get<sound::SoundRecipe>(recipe);
+    Bytes wav = sound::SoundRenderer::EncodeWav(sound::SoundRenderer::Render(parsed), parsed.sampleRate);
+    WriteFile(cache.string(), std::string_view(reinterpret_cast<const char*>(wav.data()), wav.size()));
+    return wav;
+  }
+
+  // A template depends on the bundles of the assets its fields name: "atlas|sprite" names
+  // a sprite atlas, any other known asset path names that asset.
+  void NoteDependencies(const Source& source, const Bytes& bytes) {
+    const std::string bundle = ContentBuilder::BundleOf(source.assetPath);
+    auto& deps = m_direct[bundle];
+    const auto doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (doc.is_discarded()) return;  // the writer reports it
+    std::vector<std::string> strings;
+    CollectStrings(doc, strings);
+    for (const auto& text : strings) {
+      std::string other;
+      if (const std::size_t bar = text.find('|'); bar != std::string::npos && text.find('/') == std::string::npos) {
+        const auto atlas = m_atlasBundle.find(text.substr(0, bar));
+        if (atlas != m_atlasBundle.end()) other = atlas->second;
+      } else if (const auto asset = m_bundleOfAsset.find(text); asset != m_bundleOfAsset.end()) {
+        other = asset->second;
+      }
+      if (!other.empty() && other != bundle) deps.insert(other);
+    }
+  }
+
+  void AddAtlases() {
+    std::map<std::string, std::vector<const Source*>> spritesByTag;
+    std::map<std::string, const Source*> settingsByTag;
+    for (const auto& source : m_sources) {
+      if (source.kind == Kind::Sprite) spritesByTag[source.atlasTag].push_back(&source);
+      if (source.kind == Kind::AtlasSettings) settingsByTag[source.atlasTag] = &source;
+    }
+    for (const auto& [tag, sprites] : spritesByTag) {
+      nlohmann::json settings = nlohmann::json::object();
+      if (auto found = settingsByTag.find(tag); found != settingsByTag.end()) {
+        const auto text = ReadFile(found->second->file.string());
+        settings = nlohmann::json::parse(text.value_or(""), nullptr, false);
+        if (!settings.is_object()) {
+          Error(found->second->relative + ": not a JSON object");
+          continue;
+        }
+      }
+      const nlohmann::json spriteSettings = settings.value("sprites", nlohmann::json::object());
+      std::vector<atlas::AtlasPacker::Sprite> packed;
+      for (const Source* source : sprites) {
+        auto sprite = LoadSprite(*source, spriteSettings);
+        if (sprite) packed.push_back(std::move(*sprite));
+      }
+      if (!m_report.ok()) continue;
+      auto atlas = atlas::AtlasPacker::Pack(std::move(packed));
+      if (auto* message = std::get_if<std::string>(&atlas)) {
+        Error("atlas " + tag + ": " + *message);
+        continue;
+      }
+      auto& made = std::get<atlas::AtlasPacker::Atlas>(atlas);
+      Bytes png;
+      std::string error;
+      if (!engine::PngCodec::Encode(made.image, png, &error)) {
+        Error("atlas " + tag + ": " + error);
+        continue;
+      }
+      const std::string assetPath = "Common/Atlas/" + tag;
+      if (!Writer(ContentBuilder::BundleOf(assetPath)).AddAtlas(tag, made.json, std::move(png), &error)) {
+        Error("atlas " + tag + ": " + error);
+      }
+    }
+  }
+
+  std::optional<atlas::AtlasPacker::Sprite> LoadSprite(const Source& source, const nlohmann::json& settings) {
+    atlas::AtlasPacker::Sprite sprite;
+    sprite.name = source.file.stem().string();
+    const nlohmann::json own = settings.value(sprite.name, nlohmann::json::object());
+    try {
+      if (own.contains("pivot")) sprite.pivot = own["pivot"].get<std::array<double, 2>>();
+      if (own.contains("border")) sprite.border = own["border"].get<std::array<int, 4>>();
+    } catch (const nlohmann::json::exception&) {
+      Error(source.relative + ": atlas.json gives a bad pivot or border for " + sprite.name);
+      return std::nullopt;
+    }
+    if (source.file.extension() == ".svg") {
+      auto image = atlas::SvgRasterizer::Rasterize(source.file.string(), own.value("width", 0), own.value("height", 0),
+                                                   (fs::path(m_options.outputDir) / ".cache" / "svg").string());
+      if (auto* message = std::get_if<std::string>(&image)) {
+        Error(source.relative + ": " + *message);
+        return std::nullopt;
+      }
+      sprite.image = std::move(std::get<engine::PngCodec::Image>(image));
+    } else {
+      std::string error;
+      if (!engine::PngCodec::ReadFile(source.file.string(), sprite.image, &error)) {
+        Error(source.relative + ": " + error);
+        return std::nullopt;
+      }
+    }
+    return sprite;
+  }
+
+  void Write() {
+    std::map<std::string, std::vector<std::string>> direct;
+    for (const auto& [bundle, writer] : m_writers) {
+      auto& list = direct[bundle];
+      for (const auto& dep : m_direct[bundle]) {
+        if (m_writers.count(dep)) list.push_back(dep);
+      }
+    }
+    std::string error;
+    const auto manifest = engine::BundleManifest::FromDirectDependencies(direct, &error);
+    if (!manifest) return Error("bundle dependencies: " + error);
+    engine::BundleWriter& root = Writer("streamingassets");
+    if (!root.AddAsset(std::string(engine::BundleManifest::kAssetName), engine::AssetType::Manifest, manifest->ToJson(),
+                       &error)) {
+      return Error("manifest: " + error);
+    }
+
+    std::map<std::string, Bytes> files;
+    for (const auto& [bundle, writer] : m_writers) {
+      Bytes bytes = writer->WriteToMemory(&error);
+      if (bytes.empty()) return Error(bundle + ": " + error);
+      files[bundle] = std::move(bytes);
+    }
+    const fs::path out(m_options.outputDir);
+    for (const auto& [bundle, bytes] : files) {
+      const std::string path = (out / bundle).string();
+      const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+      if (ReadFile(path) == std::optional<std::string>(std::string(data))) {
+        m_report.unchanged.push_back(bundle);
+        continue;
+      }
+      if (!WriteFile(path, data, &error)) return Error(error);
+      m_report.written.push_back(bundle);
+    }
+    RemoveStale(files);
+  }
+
+  void RemoveStale(const std::map<std::string, Bytes>& files) {
+    std::error_code ec;
+    const fs::path out(m_options.outputDir);
+    std::vector<fs::path> stale;
+    for (auto it = fs::recursive_directory_iterator(out, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      if (!it->is_regular_file() || it->path().extension() != ".asset") continue;
+      const std::string relative = fs::relative(it->path(), out).generic_string();
+      if (relative.rfind(".cache/", 0) != 0 && !files.count(relative)) stale.push_back(it->path());
+    }
+    std::sort(stale.begin(), stale.end());
+    for (const auto& path : stale) {
+      if (fs::remove(path, ec)) m_report.removed.push_back(fs::relative(path, out).generic_string());
+    }
+  }
+
+  const ContentBuilder::Options& m_options;
+  ContentBuilder::Report& m_report;
+  tables::TableScrambler m_scrambler;
+  std::vector<Source> m_sources;
+  std::map<std::string, std::string> m_bundleOfAsset;
+  std::map<std::string, std::string> m_atlasBundle;
+  std::map<std::string, std::set<std::string>> m_direct;
+  std::map<std::string, std::unique_ptr<engine::BundleWriter>> m_writers;
+};
+
+}  // namespace
+
+std::string ContentBuilder::BundleOf(const std::string& assetPath) {
+  std::string folder;
+  if (!assetPath.empty() && assetPath.back() == '@') {
+    folder = assetPath.substr(0, assetPath.size() - 1);
+  } else {
+    const std::size_t slash = assetPath.rfind('/');
+    if (slash == std::string::npos) return "";
+    folder = assetPath.substr(0, slash);
+  }
+  if (folder.find('/') == std::string::npos) return "";
+  return engine::ToLowerAscii(folder) + ".asset";
+}
+
+ContentBuilder::Report ContentBuilder::Build(const Options& options) {
+  Report report;
+  BuildRun(options, report).Run();
+  return report;
+}
+
+}  // namespace tools::build
