@@ -1,0 +1,114 @@
+// Runs the real bin/tesmaru (from TESMARU_BIN, else the build's bin/) on fresh data folders.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;  // stdout and stderr together
+};
+
+class LauncherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* bin = std::getenv("TESMARU_BIN");
+    m_binary = fs::path(bin ? bin : TESMARU_BINARY_DIR "/bin") / "tesmaru";
+    ASSERT_TRUE(fs::exists(m_binary)) << m_binary << " is not built";
+    m_dir = fs::temp_directory_path() / ("tesmaru-launch-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+
+  // The arguments are fixed by the tests themselves (no outside input reaches the shell).
+  RunResult Run(const std::string& args) {
+    RunResult result;
+    std::string command = Quote(m_binary.string());
+    command += ' ';
+    command += args;
+    command += " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) result.out.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+  }
+  static std::string Quote(const std::string& path) {
+    std::string quoted(1, '\'');
+    quoted += path;
+    quoted += '\'';
+    return quoted;
+  }
+  std::string DataDir() const { return Quote((m_dir / "data").string()); }
+
+  fs::path m_binary;
+  fs::path m_dir;
+};
+
+TEST_F(LauncherTest, AFreshDataFolderGetsTheDefaultPreferencesAndLaterRunsKeepThem) {
+  RunResult run = Run("--headless --seconds 1 --data-dir " + DataDir());
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  struct stat info {};
+  ASSERT_EQ(::stat((m_dir / "data").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+  RunResult printed = Run("--data-dir " + DataDir() + " --print-prefs");
+  ASSERT_EQ(printed.exitCode, 0) << printed.out;
+  const auto prefs = nlohmann::json::parse(printed.out);
+  EXPECT_EQ(prefs, nlohmann::json::parse(
+                       R"({"MusicSwitch":1,"SoundSwitch":1,"CurLevel":1,"CurTplId":0,"WechatOpenId":"","Uuid":""})"));
+
+  // A later run keeps what is stored: progress written by the game survives the next start.
+  ASSERT_EQ(Run("--headless --seconds 0.1 --data-dir " + DataDir()).exitCode, 0);
+  EXPECT_EQ(nlohmann::json::parse(Run("--data-dir " + DataDir() + " --print-prefs").out), prefs);
+}
+
+TEST_F(LauncherTest, WithoutHeadlessItSaysThatNoWindowExistsYetAndRunsHeadless) {
+  RunResult run = Run("--seconds 0.05 --data-dir " + DataDir());
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("no window front end is built yet"), std::string::npos) << run.out;
+}
+
+TEST_F(LauncherTest, BadCommandLinesAndSettingsAreRefusedWithAMessage) {
+  struct Case {
+    const char* args;
+    int exitCode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--frobnicate", 2, "unknown option"},
+      {"--seconds", 2, "needs a value"},
+      {"--seconds -1", 2, "--seconds needs a number"},
+      {"--log-level loud", 2, "--log-level must be"},
+      {"--set nosuchkey=1", 2, "unknown setting"},
+      {"--server ftp://example.com/", 2, "must start with http"},
+      {"--settings /nonexistent/tesmaru.json", 1, "cannot read settings file"},
+  };
+  for (const auto& c : cases) {
+    RunResult run = Run("--headless --seconds 0 --data-dir " + DataDir() + " " + c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.out;
+    EXPECT_NE(run.out.find(c.message), std::string::npos) << c.args << "\n" << run.out;
+  }
+  RunResult help = Run("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("--print-prefs"), std::string::npos);
+}
+
+}  // namespace
