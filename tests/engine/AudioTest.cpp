@@ -168,3 +168,86 @@ TEST(MixerAudioBackendTest, PlaysStopsAndPausesOnTheDummyDriver) {
   ASSERT_TRUE(fake);
   EXPECT_EQ(mixer->Play(fake, 1.0f, false), 0u);
 }
+
+// ---- Players in a running engine ------------------------------------------------------
+
+#include "engine/app/Engine.h"
+#include "engine/audio/AudioPlayer.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+
+namespace {
+
+class AudioPlayerTest : public ::testing::Test {
+ protected:
+  AudioPlayerTest() {
+    backend = static_cast<NullAudioBackend*>(&AudioSystem::Start(std::make_unique<NullAudioBackend>()));
+    AudioSystem::Install(engine);
+    player = GameObject::Create("Audio")->AddComponent<AudioPlayer>();
+  }
+  ~AudioPlayerTest() override {
+    Time::SetTimeScale(1.0f);
+    AudioSystem::Shutdown();
+  }
+  Engine engine;
+  NullAudioBackend* backend = nullptr;
+  AudioPlayer* player = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AudioPlayerTest, OneShotsOverlapAndEndByTheirOwnLength) {
+  auto click = Clip(0.3f);
+  auto win = Clip(1.0f);
+  player->SetVolume(0.5f);
+  player->PlayOneShot(click);
+  player->PlayOneShot(click, 0.5f);
+  engine.Step(0.1);
+  player->PlayOneShot(win);
+  EXPECT_EQ(player->oneShotCount(), 3);
+  EXPECT_FALSE(player->isPlaying());  // one-shots are not the player's clip
+  engine.StepFrames(2, 0.1);          // 0.3 s: both clicks have run out
+  EXPECT_EQ(player->oneShotCount(), 1);
+  // Game time scale does not stretch sound.
+  Time::SetTimeScale(0.25f);
+  engine.StepFrames(7, 0.1);
+  EXPECT_EQ(player->oneShotCount(), 1);
+  engine.Step(0.1);
+  EXPECT_EQ(player->oneShotCount(), 0);
+  EXPECT_EQ(backend->ActiveVoiceCount(), 0);
+}
+
+TEST_F(AudioPlayerTest, ClipPlaysOnceOrLoopedAndPausesResumesStops) {
+  player->SetClip(Clip(0.5f));
+  player->Play();
+  EXPECT_TRUE(player->isPlaying());
+  engine.StepFrames(6, 0.1);
+  EXPECT_FALSE(player->isPlaying());
+
+  player->SetLoop(true);
+  player->Play();
+  player->PlayOneShot(Clip(0.2f));
+  engine.StepFrames(7, 0.1);
+  EXPECT_TRUE(player->isPlaying());  // still looping at 0.7 s
+
+  player->Pause();
+  player->PlayOneShot(Clip(0.2f));  // a one-shot made while paused waits too
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_TRUE(player->isPaused());
+  engine.StepFrames(20, 0.1);
+  EXPECT_EQ(player->oneShotCount(), 1);
+  player->UnPause();
+  EXPECT_TRUE(player->isPlaying());
+  engine.StepFrames(2, 0.1);
+  EXPECT_EQ(player->oneShotCount(), 0);
+
+  player->Stop();
+  EXPECT_FALSE(player->isPlaying());
+  player->Stop();  // stopping what does not play does nothing
+
+  // Disabling the player silences it.
+  player->Play();
+  player->SetEnabled(false);
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_EQ(backend->ActiveVoiceCount(), 0);
+}
