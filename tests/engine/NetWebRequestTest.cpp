@@ -20,7 +20,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/app/Engine.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Routine.h"
 #include "tests/engine/NetTestServer.h"
 
 extern char** environ;
@@ -201,6 +205,48 @@ TEST(NetWebRequest, AbortAndDestructionStopAnExchangeInFlight) {
   scheduler.WaitAndPump(20);
   EXPECT_EQ(aborted->text(), "");
   EXPECT_EQ(aborted->error(), "Request aborted");
+}
+
+namespace {
+
+// Sends a request from a routine and waits for it the way game code does.
+class Fetcher : public engine::Behaviour {
+ public:
+  engine::Routine Fetch(WebRequestScheduler* scheduler, std::string url) {
+    WebForm form;
+    form.AddField("param", "hello");
+    request = WebRequest::Post(std::move(url), form);
+    request->Send(*scheduler);
+    co_await request.get();
+    resumedWith = request->text();
+    resumed = true;
+  }
+  std::unique_ptr<WebRequest> request;
+  bool resumed = false;
+  std::string resumedWith;
+};
+
+}  // namespace
+
+TEST(NetWebRequest, ARoutineAwaitsARequestPumpedByTheFrameLoop) {
+  nettest::Server server([](const nettest::Request& req) { return nettest::Response{200, req.FormValue("param")}; });
+  engine::Engine engine;
+  WebRequestScheduler scheduler;
+  scheduler.AttachTo(engine);
+  auto* fetcher = engine::GameObject::Create("Fetcher")->AddComponent<Fetcher>();
+  engine.Step(1.0 / 60);
+  fetcher->StartRoutine(fetcher->Fetch(&scheduler, server.Url("/")));
+  ASSERT_NE(fetcher->request, nullptr);
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!fetcher->request->isDone() && std::chrono::steady_clock::now() < deadline) {
+    engine.Step(1.0 / 60);
+    // The pump runs before routines resume, so the routine sees the answer in the same frame.
+    EXPECT_EQ(fetcher->resumed, fetcher->request->isDone());
+  }
+  ASSERT_TRUE(fetcher->request->isDone());
+  EXPECT_TRUE(fetcher->resumed);
+  EXPECT_EQ(fetcher->resumedWith, "hello");
 }
 
 // TLS: a self-signed server certificate is refused, and trusted once its CA file is given.
