@@ -141,6 +141,8 @@ TEST_F(ContentBuilderTest, BadSourcesFailTheBuildAndWriteNothing) {
       {"Common/Music/Ui/bad.sound.json", R"({"instruments":{},"tracks":[]})", "\"instruments\" must be"},
       {"Common/Atlas/Main/Broken.svg", "<svg", "rsvg-convert failed"},
       {"UI/View/MainView/MainView.png", "not a png", "MainView"},
+      {"Chinese/Config/phrase.json", R"({"dataList":[{"id":1,"content":"1,4,一心一意","slatNum":1}]})",
+       "leaves the board"},
   };
   for (const Case& c : cases) {
     Put(c.file, c.text);

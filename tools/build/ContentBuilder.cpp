@@ -15,6 +15,8 @@
 #include "tools/atlas/AtlasPacker.h"
 #include "tools/atlas/SvgRasterizer.h"
 #include "tools/common/FileIo.h"
+#include "tools/puzzles/PhraseTable.h"
+#include "tools/puzzles/PhraseValidator.h"
 #include "tools/sound/SoundRecipe.h"
 #include "tools/sound/SoundRenderer.h"
 #include "tools/tables/TableScrambler.h"
@@ -193,6 +195,7 @@ class BuildRun {
         if (!bytes) return;
         const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
         if (nlohmann::json::parse(text, nullptr, false).is_discarded()) return Error(source.relative + ": not valid JSON");
+        if (LastSegment(source.assetPath) == "phrase" && !PhraseTableIsPlayable(source, text)) return;
         bytes = m_scrambler.Scramble(text);
         type = engine::AssetType::Text;
         break;
@@ -234,6 +237,21 @@ class BuildRun {
     }
   }
 
+  // A phrase table the board cannot lay out must not ship.
+  bool PhraseTableIsPlayable(const Source& source, std::string_view text) {
+    auto rows = puzzles::PhraseTable::Parse(text);
+    if (auto* message = std::get_if<std::string>(&rows)) {
+      Error(source.relative + ": " + *message);
+      return false;
+    }
+    const auto issues = puzzles::PhraseValidator::ValidateTable(std::get<std::vector<puzzles::PhraseRow>>(rows));
+    for (std::size_t i = 0; i < issues.size() && i < 20; ++i) {
+      Error(source.relative + ": " + puzzles::PhraseValidator::Describe(issues[i]));
+    }
+    if (issues.size() > 20) Error(source.relative + ": ... " + std::to_string(issues.size() - 20) + " more");
+    return issues.empty();
+  }
+
   std::optional<Bytes> RenderSound(const Source& source) {
     const auto text = ReadFile(source.file.string());
     if (!text) {
@@ -242,6 +260,7 @@ class BuildRun {
     }
     const fs::path cache = fs::path(m_options.outputDir) / ".cache" / "sounds" /
                            (platform::crypto::Md5Hex(std::string(kSoundCacheVersion) + "\n" + *text) + ".wav");
+    m_soundCacheUsed.insert(cache.filename().string());
     if (auto cached = ReadFile(cache.string())) return ToBytes(*cached);
     auto recipe = sound::SoundRecipe::Parse(*text);
     if (auto* message = std::get_if<std::string>(&recipe)) {
@@ -382,6 +401,17 @@ class BuildRun {
       m_report.written.push_back(bundle);
     }
     RemoveStale(files);
+    PruneSoundCache();
+  }
+
+  void PruneSoundCache() {
+    std::error_code ec;
+    const fs::path cache = fs::path(m_options.outputDir) / ".cache" / "sounds";
+    std::vector<fs::path> unused;
+    for (auto it = fs::directory_iterator(cache, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      if (!m_soundCacheUsed.count(it->path().filename().string())) unused.push_back(it->path());
+    }
+    for (const auto& path : unused) fs::remove(path, ec);
   }
 
   void RemoveStale(const std::map<std::string, Bytes>& files) {
@@ -408,6 +438,7 @@ class BuildRun {
   std::map<std::string, std::string> m_atlasBundle;
   std::map<std::string, std::set<std::string>> m_direct;
   std::map<std::string, std::unique_ptr<engine::BundleWriter>> m_writers;
+  std::set<std::string> m_soundCacheUsed;
 };
 
 }  // namespace

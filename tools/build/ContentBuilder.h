@@ -5,6 +5,7 @@
 //
 // What each source file becomes (see docs/content.md):
 //   <dir>/Config/<name>.json        config table, scrambled   -> text asset <name>
+//                                   (a table named "phrase" must pass PhraseValidator)
 //   <path>.sound.json               sound recipe, rendered    -> audio asset (16-bit WAV)
 //   Common/Atlas/<tag>/*.svg|*.png  sprites of atlas <tag>    -> atlas asset Common/Atlas/<tag>
 //   Common/Atlas/<tag>/atlas.json   pivots, borders and sizes of those sprites
