@@ -46,6 +46,8 @@ bool HttpServer::Bind(const Listen& listen, std::string& error) {
   http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   http.set_payload_max_length(m_config.maxBodyBytes);
   http.set_keep_alive_max_count(1000);
+  http.set_keep_alive_timeout(m_config.keepAliveSeconds);
+  http.set_tcp_nodelay(true);
   http.set_read_timeout(10, 0);
   http.set_write_timeout(10, 0);
 

@@ -201,7 +201,8 @@ std::optional<ServerConfig> ServerConfig::FromJson(const json& doc, std::string&
 
   if (const json* o = root.Child("server", json::value_t::object)) {
     Section s(o, "server", error);
-    s.Int("threads", c.threads, 1, 256);
+    s.Int("threads", c.threads, 1, 1024);
+    s.Int("keepAliveSeconds", c.keepAliveSeconds, 0, 300);
     s.Size("maxBodyBytes", c.maxBodyBytes, 256, 16 * 1024 * 1024);
     s.Bool("durableCommits", c.durableCommits);
     s.Finish();

@@ -24,7 +24,9 @@ class ServerConfig {
   int utcOffsetMinutes = 8 * 60;  // where the day turns for the daily limits
   double tokenLifetimeSeconds = 7 * 24 * 3600;
 
-  int threads = 8;
+  int threads = 32;
+  // An idle keep-alive connection holds a worker thread this long.
+  int keepAliveSeconds = 2;
   std::size_t maxBodyBytes = 16 * 1024;
   bool durableCommits = true;
 

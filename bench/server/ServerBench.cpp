@@ -1,0 +1,68 @@
+// In-process costs of one request: opening and sealing the envelope, and whole
+// endpoint calls through the router on a SQLite store (no HTTP).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "platform/crypto/Crypto.h"
+#include "server/api/ApiRouter.h"
+#include "server/store/sqlite/SqliteStore.h"
+
+namespace {
+
+using nlohmann::json;
+const std::string kSecret = "Xabcdefgh0123456";
+
+void BM_EnvelopeOpen(benchmark::State& state) {
+  server::Envelope envelope(kSecret.substr(1, 8));
+  std::string param = platform::crypto::DesEncryptToBase64(
+      envelope.key(), R"({"token":"0123456789abcdef0123456789abcdef","videoKey":"0123456789abcdef0123456789abcdef","videoKey2":"rv_tesmaru_01","clientAdId":"","clientTime":""})").value();
+  for (auto _ : state) {
+    server::ResultCode code{};
+    std::string reason;
+    benchmark::DoNotOptimize(envelope.Open(param, true, code, reason));
+  }
+}
+BENCHMARK(BM_EnvelopeOpen);
+
+void BM_EnvelopeSeal(benchmark::State& state) {
+  server::Envelope envelope(kSecret.substr(1, 8));
+  json answer{{"code", 0}, {"errorMsg", ""}, {"money", 123456}, {"addMoney", 100}, {"todayCollect", 20},
+              {"usableNum", 0}, {"collectStatus", 1}, {"addSavingPotMoney", 20}};
+  for (auto _ : state) benchmark::DoNotOptimize(envelope.Seal(answer, true));
+}
+BENCHMARK(BM_EnvelopeSeal);
+
+// One startVideo + videoComplete pair through the router, durable or not.
+void BM_VideoClaimPair(benchmark::State& state) {
+  auto dir = std::filesystem::temp_directory_path() / ("tesmaru-bench-" + platform::crypto::RandomHex(4));
+  std::filesystem::create_directories(dir);
+  std::string error;
+  auto store = server::SqliteStore::Open((dir / "bench.db").string(), state.range(0) != 0, error);
+  server::ServerConfig config = server::ServerConfig::Defaults();
+  config.minWatchSeconds = 0;
+  config.videosPerDay = 1 << 30;
+  server::Economy economy(config, *store);
+  server::ApiRouter router(config, economy, kSecret);
+  const auto& env = router.envelope();
+  auto call = [&](const char* endpoint, const json& request) {
+    std::string param = env.Encipher(request.dump());
+    auto reply = router.Handle(endpoint, &param);
+    return json::parse(platform::crypto::DesDecryptFromBase64(env.key(), reply->body).value());
+  };
+  std::string token = call("login/tapLogin", {{"objectId", "bench"}})["token"];
+  for (auto _ : state) {
+    json start = call("ad/startVideo", {{"token", token}});
+    json done = call("ad/videoComplete", {{"token", token}, {"videoKey", start["videoKey"]},
+                                           {"videoKey2", start["videoKey2"]}});
+    if (done["code"] != 0) state.SkipWithError("claim refused");
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+  store.reset();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_VideoClaimPair)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
