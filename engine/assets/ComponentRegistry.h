@@ -92,6 +92,16 @@ class FieldBinder {
     return *this;
   }
 
+  // Takes over the fields a base class binds in its own Bind.
+  template <typename Base>
+  FieldBinder& Inherit() {
+    static_assert(std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>, "Inherit<Base> needs a base class");
+    FieldBinder<Base> base;
+    Base::Bind(base);
+    for (auto& spec : base.fields()) m_fields.push_back(std::move(spec));
+    return *this;
+  }
+
   std::vector<FieldSpec>& fields() { return m_fields; }
 
  private:
@@ -100,6 +110,9 @@ class FieldBinder {
 
 template <typename T>
 concept HasBindMember = requires(FieldBinder<T>& b) { T::Bind(b); };
+// A Bind inherited from a base class takes the base's binder only.
+template <typename T>
+concept HasBaseBindOnly = !HasBindMember<T> && requires { &T::Bind; };
 
 class ComponentRegistry {
  public:
@@ -120,6 +133,8 @@ class ComponentRegistry {
   template <typename T, typename... Fields>
   Type& Register(std::string name, Fields... fields) {
     static_assert(std::is_base_of_v<Component, T>, "only components can be registered");
+    static_assert(!HasBaseBindOnly<T>,
+                  "this type inherits Bind: declare its own Bind and call b.Inherit<Base>() there");
     FieldBinder<T> binder;
     if constexpr (HasBindMember<T>) T::Bind(binder);
     (binder.Field(std::move(fields.name), fields.member), ...);

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "engine/assets/BindContext.h"
+#include "engine/assets/EnumNames.h"
 #include "engine/assets/FontAsset.h"
 #include "engine/assets/TextureAsset.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Rect.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vec2.h"
 #include "engine/core/Vec3.h"
@@ -77,6 +79,21 @@ struct FieldValue {
       out = v.get<bool>();
       return true;
     } else if constexpr (std::is_enum_v<T>) {
+      if constexpr (HasEnumNames<T>) {
+        if (v.is_string()) {
+          for (const auto& [value, name] : EnumNames<T>::values) {
+            if (name == v.get_ref<const std::string&>()) {
+              out = value;
+              return true;
+            }
+          }
+          std::string known;
+          for (const auto& [value, name] : EnumNames<T>::values) {
+            known += (known.empty() ? "" : ", ") + std::string(name);
+          }
+          return Wrong(v, ("one of " + known).c_str(), error);
+        }
+      }
       using U = std::underlying_type_t<T>;
       U raw{};
       if (!FieldValue<U>::Read(v, ctx, raw, error)) return false;
@@ -117,6 +134,11 @@ struct FieldValue {
       float f[3];
       if (!Floats(v, f, 3, error)) return false;
       out = Vec3(f[0], f[1], f[2]);
+      return true;
+    } else if constexpr (std::is_same_v<T, Rect>) {
+      float f[4];
+      if (!Floats(v, f, 4, error)) return false;
+      out = Rect(f[0], f[1], f[2], f[3]);
       return true;
     } else if constexpr (std::is_same_v<T, Color>) {
       if (v.is_string()) {

@@ -2,9 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/audio/AudioSystem.h"
 
 namespace engine {
+
+void AudioPlayer::Bind(FieldBinder<AudioPlayer>& b) {
+  b.Setter<std::shared_ptr<AudioClip>>("clip",
+                                       [](AudioPlayer& p, std::shared_ptr<AudioClip> c) { p.SetClip(std::move(c)); })
+      .Setter<float>("volume", [](AudioPlayer& p, float v) { p.SetVolume(v); })
+      .Setter<bool>("loop", [](AudioPlayer& p, bool v) { p.SetLoop(v); });
+}
 
 void AudioPlayer::Prune() const {
   auto& backend = AudioSystem::backend();

@@ -11,8 +11,14 @@
 
 namespace engine {
 
+template <typename T>
+class FieldBinder;
+
 class AudioPlayer : public Behaviour {
  public:
+  // Template keys: "clip" (an audio asset path), "volume", "loop".
+  static void Bind(FieldBinder<AudioPlayer>& b);
+
   const std::shared_ptr<AudioClip>& clip() const { return m_clip; }
   // Takes effect at the next Play.
   void SetClip(std::shared_ptr<AudioClip> clip) { m_clip = std::move(clip); }

@@ -7,6 +7,8 @@
 #include "engine/app/Engine.h"
 #include "engine/assets/BundleWriter.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/EngineComponents.h"
+#include "engine/audio/AudioPlayer.h"
 #include "engine/assets/SpriteAtlasAsset.h"
 #include "engine/assets/TemplateAsset.h"
 #include "engine/assets/TemplateInstantiator.h"
@@ -16,6 +18,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 using namespace engine;
 
@@ -26,6 +31,20 @@ class Marker : public Behaviour {
   int m_Id = 0;
 };
 class SubMarker : public Marker {};
+
+// A view class and one derived from it, each binding in its own Bind.
+class BaseView : public Behaviour {
+ public:
+  static void Bind(FieldBinder<BaseView>& b) { b.Field("m_Root", &BaseView::m_Root); }
+  Ref<GameObject> m_Root;
+};
+class DerivedView : public BaseView {
+ public:
+  static void Bind(FieldBinder<DerivedView>& b) {
+    b.Inherit<BaseView>().Field("m_Count", &DerivedView::m_Count);
+  }
+  int m_Count = 0;
+};
 
 enum class Kind : int { None = 0, Integer = 1, Float = 2 };
 
@@ -83,6 +102,8 @@ class TemplateTest : public ::testing::Test {
     registry.Register<TestView>("TestView");
     registry.Register<Marker>("Marker", Field("m_Id", &Marker::m_Id));
     registry.Register<SubMarker>("SubMarker", Field("m_Id", &Marker::m_Id));
+    registry.Register<DerivedView>("DerivedView");
+    RegisterEngineComponents(registry);
     auto atlasPng = assettest::MakePng(8, 8);
     atlas = SpriteAtlasAsset::Parse(
         "Main", R"({"sprites": [{"name": "Btn", "rect": [1, 2, 4, 3], "border": [1, 1, 1, 0]}]})",
@@ -92,12 +113,14 @@ class TemplateTest : public ::testing::Test {
       ++assetLookups;
       if (path == "Chinese/Config/phrase") return table;
       if (path == "UI/View/MainView/FrameIcon") return cell;
+      if (path == "Common/Music/Ui/ui_Sound_Win") return clip;
       return nullptr;
     };
     resolver.atlas = [this](std::string_view tag) {
       return tag == "Main" ? atlas : nullptr;
     };
     cell = Parse(R"({"format": 1, "name": "FrameIcon"})");
+    clip = AudioClip::FromBytes("ui_Sound_Win", assettest::MakeWav(8000, 1, 800));
   }
 
   static std::shared_ptr<TemplateAsset> Parse(const std::string& json, std::string name = "MainView") {
@@ -113,6 +136,7 @@ class TemplateTest : public ::testing::Test {
   std::shared_ptr<SpriteAtlasAsset> atlas;
   std::shared_ptr<TextAsset> table;
   std::shared_ptr<TemplateAsset> cell;
+  std::shared_ptr<AudioClip> clip;
   int assetLookups = 0;
 };
 
@@ -353,4 +377,44 @@ TEST_F(TemplateTest, SceneTemplatesBuildTheSceneRoots) {
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0], "template \"S\": node \"S\", component \"Marker\": a scene's root node takes no components");
   EXPECT_EQ(errors[1], "template \"S\": node \"S/A\", component \"TestView\", field \"m_Self\": no node \"@\" in the template");
+}
+
+TEST_F(TemplateTest, EngineComponentsAndInheritedFieldsBindByName) {
+  auto tpl = Parse(R"({"format": 1, "name": "Tips", "components": [
+      {"type": "CanvasGroup", "fields": {"alpha": 0.25, "blocksRaycasts": false}},
+      {"type": "DerivedView", "fields": {"m_Root": "@Label", "m_Count": 4}},
+      {"type": "AudioPlayer", "fields": {"clip": "Common/Music/Ui/ui_Sound_Win", "volume": 0.5, "loop": true}}],
+    "children": [
+      {"name": "Label", "components": [{"type": "Text", "fields": {
+        "text": "成语", "fontSize": 40, "alignment": "MiddleCenter", "color": [0, 0, 0, 1]}}]},
+      {"name": "Bg", "components": [{"type": "Image", "fields": {"sprite": "Main|Btn", "type": "Sliced", "raycastTarget": false}}]}]})",
+                   "Tips");
+  std::vector<std::string> errors;
+  GameObject* root = TemplateInstantiator::Instantiate(*tpl, nullptr, false, resolver, &errors, registry);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(root->GetComponent<CanvasGroup>()->alpha, 0.25f);
+  EXPECT_FALSE(root->GetComponent<CanvasGroup>()->blocksRaycasts);
+  auto* view = root->GetComponent<DerivedView>();
+  EXPECT_EQ(view->m_Root.get(), root->transform()->Find("Label")->gameObject());
+  EXPECT_EQ(view->m_Count, 4);
+  auto* player = root->GetComponent<AudioPlayer>();
+  EXPECT_EQ(player->clip(), clip);
+  EXPECT_EQ(player->volume(), 0.5f);
+  EXPECT_TRUE(player->loop());
+  auto* text = root->transform()->Find("Label")->GetComponent<Text>();
+  EXPECT_EQ(text->text, "成语");
+  EXPECT_EQ(text->fontSize, 40);
+  EXPECT_EQ(text->alignment, TextAnchor::MiddleCenter);
+  EXPECT_EQ(text->color, Color(0, 0, 0, 1));
+  auto* image = root->transform()->Find("Bg")->GetComponent<Image>();
+  EXPECT_EQ(image->sprite, atlas->GetSprite("Btn"));
+  EXPECT_EQ(image->type, Image::Type::Sliced);
+  EXPECT_FALSE(image->raycastTarget);
+
+  // An enum name that does not exist lists the ones that do.
+  auto bad = Parse(R"({"format": 1, "name": "T", "components": [{"type": "Text", "fields": {"alignment": "Middle"}}]})", "T");
+  const auto problems = TemplateInstantiator::Check(*bad, registry);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("field \"alignment\": expected one of UpperLeft, UpperCenter"), std::string::npos)
+      << problems[0];
 }
