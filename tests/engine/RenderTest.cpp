@@ -67,8 +67,13 @@ TEST(RenderTest, SoftwareRendererDrawsTexturedTintedAndClippedGeometry) {
 }
 
 TEST(RenderTest, PngRoundTripAndBadInput) {
-  PngCodec::Image img{3, 2, {}};
-  for (int i = 0; i < 6; ++i) img.rgba.insert(img.rgba.end(), {uint8_t(i * 40), uint8_t(255 - i), 7, uint8_t(100 + i)});
+  PngCodec::Image img{3, 2, std::vector<uint8_t>(3 * 2 * 4)};
+  for (int i = 0; i < 6; ++i) {
+    img.rgba[i * 4 + 0] = uint8_t(i * 40);
+    img.rgba[i * 4 + 1] = uint8_t(255 - i);
+    img.rgba[i * 4 + 2] = 7;
+    img.rgba[i * 4 + 3] = uint8_t(100 + i);
+  }
   auto dir = std::filesystem::temp_directory_path() / ("render-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::string path = (dir / "a.png").string();

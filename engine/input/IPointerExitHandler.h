@@ -1,0 +1,13 @@
+#pragma once
+// Implemented by a component that wants to know when the pointer leaves the object and its children.
+namespace engine {
+
+class PointerEventData;
+
+class IPointerExitHandler {
+ public:
+  virtual ~IPointerExitHandler() = default;
+  virtual void OnPointerExit(PointerEventData& eventData) = 0;
+};
+
+}  // namespace engine

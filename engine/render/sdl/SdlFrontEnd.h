@@ -1,0 +1,51 @@
+#pragma once
+// The window front end over SDL2: a resizable, high-DPI aware window (portrait 540 × 960 by
+// default) with a vsynced renderer. Mouse and touch become pointer events in drawable
+// pixels; text entry comes from SDL's text input; closing the window asks the engine to quit.
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/render/DisplayFrontEnd.h"
+#include "engine/render/sdl/SdlRenderer.h"
+
+namespace engine {
+
+class SdlFrontEnd final : public DisplayFrontEnd {
+ public:
+  struct Options {
+    int width = 540;
+    int height = 960;
+    std::string title = "Tesmaru";
+    bool vsync = true;
+  };
+  explicit SdlFrontEnd(Options options);
+  ~SdlFrontEnd() override;
+
+  // False when no window could be opened (no display); the error is logged.
+  bool ok() const { return m_renderer != nullptr; }
+
+  Renderer* renderer() override { return m_renderer.get(); }
+  void SetTextInputActive(bool active) override;
+
+  void Attach(Engine& engine) override;
+  void PollEvents() override;
+  void BeginFrame() override;
+  void Present() override;
+  bool IsQuitRequested() const override { return m_quit; }
+  Size WindowSize() const override;
+  bool IsHeadless() const override { return false; }
+
+ private:
+  Vec2 ToScreen(int windowX, int windowY) const;
+
+  SDL_Window* m_window = nullptr;
+  std::unique_ptr<SdlRenderer> m_renderer;
+  Engine* m_engine = nullptr;
+  bool m_quit = false;
+  bool m_pointerDown = false;
+  bool m_sdlStarted = false;
+};
+
+}  // namespace engine

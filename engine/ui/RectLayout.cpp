@@ -1,0 +1,118 @@
+#include "engine/ui/RectLayout.h"
+
+#include <unordered_map>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+namespace {
+
+struct Written {
+  Vec2 position;          // local x, y layout last wrote
+  Vec2 anchoredPosition;  // anchored position it was computed from
+  uint64_t parent = 0;    // instance id of the parent at that time
+};
+
+std::unordered_map<uint64_t, Written>& WrittenTable() {
+  static std::unordered_map<uint64_t, Written> table;
+  return table;
+}
+
+uint64_t s_appliedVersion = ~uint64_t{0};
+
+bool NearlyEqual(Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f; }
+
+Rect OwnRect(Vec2 size, Vec2 pivot) { return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}; }
+
+// A canvas root's rect: its reference resolution, whatever its rect data says.
+bool CanvasRect(const Transform* t, Rect& out) {
+  const Canvas* canvas = t->gameObject()->GetComponent<Canvas>();
+  if (!canvas) return false;
+  const Transform* p = t->parent();
+  if (p && Canvas::Of(p->gameObject())) return false;  // a nested canvas lays out like any rect
+  out = OwnRect(canvas->referenceResolution, {0.5f, 0.5f});
+  return true;
+}
+
+// Size of `t` given its parent's rect, and its anchor reference point in the parent.
+void Place(const Transform* t, const Rect& parentRect, Vec2& size, Vec2& reference) {
+  Vec2 amin = parentRect.NormalizedToPoint(t->anchorMin());
+  Vec2 amax = parentRect.NormalizedToPoint(t->anchorMax());
+  size = (amax - amin) + t->sizeDelta();
+  reference = amin + Vec2::Scale(amax - amin, t->pivot());
+}
+
+void LayoutNode(Transform* t, const Rect& parentRect, uint64_t parentId) {
+  Rect own;
+  if (CanvasRect(t, own)) {
+  } else if (t->isRect()) {
+    Vec2 size, reference;
+    Place(t, parentRect, size, reference);
+    own = OwnRect(size, t->pivot());
+    Vec3 local = t->localPosition();
+    Vec2 anchored = t->anchoredPosition();
+    Vec2 target = reference + anchored;
+    auto& table = WrittenTable();
+    auto it = table.find(t->instanceId());
+    if (it != table.end() && NearlyEqual(anchored, it->second.anchoredPosition) &&
+        (!NearlyEqual(local.xy(), it->second.position) || it->second.parent != parentId)) {
+      // Moved by code or given a new parent: the position stands, the anchored one follows.
+      target = local.xy();
+      anchored = target - reference;
+      t->SetAnchoredPosition(anchored);
+    }
+    if (!NearlyEqual(local.xy(), target)) t->SetLocalPosition({target.x, target.y, local.z});
+    table[t->instanceId()] = {target, anchored, parentId};
+  } else {
+    own = Rect{};
+  }
+  for (int i = 0; i < t->childCount(); ++i) LayoutNode(t->GetChild(i), own, t->instanceId());
+}
+
+}  // namespace
+
+Rect RectLayout::GetRect(const Transform* t) {
+  if (!t) return {};
+  Rect canvas;
+  if (CanvasRect(t, canvas)) return canvas;
+  if (!t->isRect()) return {};
+  Rect parentRect = GetRect(t->parent());
+  Vec2 size, reference;
+  Place(t, parentRect, size, reference);
+  return OwnRect(size, t->pivot());
+}
+
+void RectLayout::ApplyTree(Transform* root) {
+  if (!root) return;
+  Transform* parent = root->parent();
+  LayoutNode(root, GetRect(parent), parent ? parent->instanceId() : 0);
+}
+
+void RectLayout::ApplyAll() {
+  if (Transform::globalVersion() == s_appliedVersion) return;
+  for (Canvas* canvas : Object::FindObjectsOfType<Canvas>(true)) {
+    Transform* t = canvas->transform();
+    if (t->parent() && Canvas::Of(t->parent()->gameObject())) continue;  // laid out by its root canvas
+    ApplyTree(t);
+  }
+  // Forget objects that are gone, now and then, so the table does not grow without bound.
+  auto& table = WrittenTable();
+  if (table.size() > 4096) {
+    for (auto it = table.begin(); it != table.end();) {
+      ObjectRegistry::Id id{static_cast<uint32_t>(it->first >> 32), static_cast<uint32_t>(it->first)};
+      it = ObjectRegistry::IsAlive(id) ? std::next(it) : table.erase(it);
+    }
+  }
+  s_appliedVersion = Transform::globalVersion();
+}
+
+void RectLayout::Reset() {
+  WrittenTable().clear();
+  s_appliedVersion = ~uint64_t{0};
+}
+
+}  // namespace engine

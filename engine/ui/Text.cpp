@@ -1,0 +1,84 @@
+#include "engine/ui/Text.h"
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+constexpr const char* kSystemFont = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+std::shared_ptr<Font> s_defaultFont;
+bool s_defaultTried = false;
+}  // namespace
+
+void Text::SetDefaultFont(std::shared_ptr<Font> font) {
+  s_defaultFont = std::move(font);
+  s_defaultTried = true;
+}
+
+std::shared_ptr<Font> Text::DefaultFont() {
+  if (!s_defaultFont && !s_defaultTried) {
+    s_defaultTried = true;
+    std::string error;
+    s_defaultFont = Font::FromFile(kSystemFont, &error);
+    if (!s_defaultFont) Log::Error("No default font: " + error);
+  }
+  return s_defaultFont;
+}
+
+Font* Text::ActiveFont() const {
+  if (font) return font.get();
+  return DefaultFont().get();
+}
+
+const Texture* Text::mainTexture() const {
+  Font* f = ActiveFont();
+  return f ? f->atlas().get() : nullptr;
+}
+
+bool Text::InputsChanged() {
+  Font* f = ActiveFont();
+  uint64_t generation = f ? f->atlasGeneration() : 0;
+  bool changed = text != m_lastText || f != m_lastFont || generation != m_lastGeneration || fontSize != m_lastSize ||
+                 lineSpacing != m_lastSpacing || alignment != m_lastAlignment || horizontalOverflow != m_lastH ||
+                 verticalOverflow != m_lastV;
+  if (changed) {
+    m_lastText = text;
+    m_lastFont = f;
+    m_lastSize = fontSize;
+    m_lastSpacing = lineSpacing;
+    m_lastAlignment = alignment;
+    m_lastH = horizontalOverflow;
+    m_lastV = verticalOverflow;
+  }
+  return changed;
+}
+
+void Text::OnPopulateMesh(VertexHelper& vh, const Rect& r) {
+  Font* f = ActiveFont();
+  if (!f) return;
+  TextGenerationSettings s;
+  s.font = f;
+  s.fontSize = fontSize;
+  s.color = color.ToColor32();
+  s.lineSpacing = lineSpacing;
+  s.alignment = alignment;
+  s.horizontalOverflow = horizontalOverflow;
+  s.verticalOverflow = verticalOverflow;
+  s.rectX = r.x, s.rectY = r.y, s.rectWidth = r.width, s.rectHeight = r.height;
+  m_generator.Populate(text, s, m_stream);
+  vh.AddQuadStream(m_stream);
+  // Rasterising may have grown the atlas; the mesh just built already accounts for it.
+  m_lastGeneration = f->atlasGeneration();
+}
+
+float Text::preferredWidth() {
+  mesh();
+  return m_generator.preferredWidth();
+}
+
+float Text::preferredHeight() {
+  mesh();
+  return m_generator.preferredHeight();
+}
+
+}  // namespace engine

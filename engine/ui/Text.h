@@ -1,0 +1,56 @@
+#pragma once
+// A text label: UTF-8 (CJK included) in a font at a size, coloured, aligned in its rect,
+// wrapped or overflowing, with "\n" line breaks. Its mesh holds one quad per character of
+// the text, line breaks and spaces included as empty quads, so mesh modifiers can find
+// character k at vertices 6k..6k+5 of the stream.
+#include <memory>
+#include <string>
+
+#include "engine/render/Font.h"
+#include "engine/render/TextAnchor.h"
+#include "engine/render/TextGenerator.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Text : public Graphic {
+ public:
+  std::string text;
+  std::shared_ptr<Font> font;  // null: the default font
+  int fontSize = 14;
+  float lineSpacing = 1.0f;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+  VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+
+  const Texture* mainTexture() const override;
+  // Size the text would take without wrapping, and its height when wrapped in this rect.
+  float preferredWidth();
+  float preferredHeight();
+  const TextGenerator& generator() const { return m_generator; }
+
+  // The font texts use when theirs is not set. Until one is set, the system's CJK font is
+  // loaded from its Debian path on first use.
+  static void SetDefaultFont(std::shared_ptr<Font> font);
+  static std::shared_ptr<Font> DefaultFont();
+
+ protected:
+  void OnPopulateMesh(VertexHelper& vh, const Rect& r) override;
+  bool InputsChanged() override;
+
+ private:
+  Font* ActiveFont() const;
+
+  TextGenerator m_generator;
+  std::vector<UIVertex> m_stream;
+  std::string m_lastText;
+  const Font* m_lastFont = nullptr;
+  uint64_t m_lastGeneration = 0;
+  int m_lastSize = 0;
+  float m_lastSpacing = 1.0f;
+  TextAnchor m_lastAlignment = TextAnchor::UpperLeft;
+  HorizontalWrapMode m_lastH = HorizontalWrapMode::Wrap;
+  VerticalWrapMode m_lastV = VerticalWrapMode::Truncate;
+};
+
+}  // namespace engine

@@ -1,0 +1,252 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/DisplayFrontEnd.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/RectMask2D.h"
+
+namespace engine {
+
+namespace {
+UiSystem* s_current = nullptr;
+
+bool IsRootCanvas(Canvas* c) {
+  Transform* p = c->transform()->parent();
+  return !(p && Canvas::Of(p->gameObject()));
+}
+
+std::optional<Rect> Intersect(std::optional<Rect> a, const Rect& b) {
+  if (!a) return b;
+  return a->Intersection(b);
+}
+
+bool SameClip(const std::optional<Rect>& a, const std::optional<Rect>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  return !a || *a == *b;
+}
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine)
+    : m_engine(engine), m_events([this](Vec2 p) { return Raycast(p); }), m_previous(s_current) {
+  s_current = this;
+  m_systemIds.push_back(engine.AddSystem(FramePhase::Input, [this] { DispatchInput(); }));
+  m_systemIds.push_back(engine.AddSystem(FramePhase::PreRender, [] { RectLayout::ApplyAll(); }));
+  m_systemIds.push_back(engine.AddSystem(FramePhase::Render, [this] {
+    auto* display = dynamic_cast<DisplayFrontEnd*>(&m_engine.frontEnd());
+    if (!display || !display->WantsFrame()) return;
+    if (Renderer* r = display->renderer()) Render(*r);
+  }));
+}
+
+UiSystem::~UiSystem() {
+  if (Engine::Current() == &m_engine)
+    for (int id : m_systemIds) m_engine.RemoveSystem(id);
+  if (s_current == this) s_current = m_previous;
+}
+
+std::shared_ptr<UiSystem> UiSystem::Install(Engine& engine) { return std::make_shared<UiSystem>(engine); }
+
+UiSystem* UiSystem::current() { return s_current; }
+
+Letterbox UiSystem::letterbox() const {
+  FrontEnd::Size size = m_engine.frontEnd().WindowSize();
+  if (size.width <= 0 || size.height <= 0) size = {1080, 1920};
+  return Letterbox(size.width, size.height);
+}
+
+Vec2 UiSystem::ScreenToCanvas(Vec2 screen) const {
+  Vec2 c;
+  letterbox().ScreenToCanvas(screen.x, screen.y, c.x, c.y);
+  return c;
+}
+
+Vec2 UiSystem::CanvasToScreen(Vec2 canvas) const {
+  Vec2 s;
+  letterbox().CanvasToScreen(canvas.x, canvas.y, s.x, s.y);
+  return s;
+}
+
+Vec2 UiSystem::WorldToScreen(Vec3 world, const Canvas& canvas) const {
+  return CanvasToScreen(canvas.transform()->InverseTransformPoint(world).xy());
+}
+
+Vec2 UiSystem::ScreenPointOf(const GameObject& go) const {
+  RectLayout::ApplyAll();
+  Canvas* canvas = Canvas::Of(&go);
+  Transform* t = go.transform();
+  Rect r = RectLayout::GetRect(t);
+  Vec3 world = t->TransformPoint({r.center().x, r.center().y, 0});
+  if (!canvas) return CanvasToScreen(world.xy());
+  return WorldToScreen(world, *canvas);
+}
+
+void UiSystem::DispatchInput() {
+  RectLayout::ApplyAll();
+  std::vector<InputEvent> events;
+  if (auto* display = dynamic_cast<DisplayFrontEnd*>(&m_engine.frontEnd())) events = display->input().Take();
+  for (auto& e : m_scripted.Take()) events.push_back(std::move(e));
+  for (const auto& e : events) {
+    m_events.Process(e);
+    // Handlers may have moved things; the next event must see them where they are now.
+    RectLayout::ApplyAll();
+  }
+}
+
+std::vector<Canvas*> UiSystem::SortedCanvases() {
+  std::vector<Canvas*> canvases;
+  for (Canvas* c : Object::FindObjectsOfType<Canvas>())
+    if (c->isActiveAndEnabled() && IsRootCanvas(c)) canvases.push_back(c);
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return canvases;
+}
+
+void UiSystem::Walk(Canvas& canvas, const std::function<void(const Visit&)>& visit) {
+  WalkNode(canvas.transform(), canvas, std::nullopt, visit);
+}
+
+void UiSystem::WalkNode(Transform* t, const Canvas& canvas, std::optional<Rect> clip,
+                        const std::function<void(const Visit&)>& visit) {
+  GameObject* go = t->gameObject();
+  if (!go->activeSelf()) return;
+  const Transform* canvasT = canvas.transform();
+  auto toCanvas = [&](float x, float y) { return canvasT->InverseTransformPoint(t->TransformPoint({x, y, 0})).xy(); };
+  bool needsAffine = false;
+  RectMask2D* mask = go->GetComponent<RectMask2D>();
+  auto graphics = go->GetComponents<Graphic>();
+  for (Graphic* g : graphics) needsAffine = needsAffine || g->isActiveAndEnabled();
+  needsAffine = needsAffine || (mask && mask->enabled());
+  Vec2 origin, ax, ay;
+  if (needsAffine) {
+    origin = toCanvas(0, 0);
+    ax = toCanvas(1, 0) - origin;
+    ay = toCanvas(0, 1) - origin;
+  }
+  if (mask && mask->enabled()) {
+    Rect r = RectLayout::GetRect(t);
+    Vec2 corners[4] = {origin + ax * r.xMin() + ay * r.yMin(), origin + ax * r.xMax() + ay * r.yMin(),
+                       origin + ax * r.xMax() + ay * r.yMax(), origin + ax * r.xMin() + ay * r.yMax()};
+    Vec2 lo = corners[0], hi = corners[0];
+    for (Vec2 c : corners) lo = Vec2::Min(lo, c), hi = Vec2::Max(hi, c);
+    clip = Intersect(clip, Rect::MinMax(lo.x, lo.y, hi.x, hi.y));
+  }
+  for (Graphic* g : graphics) {
+    if (!g->isActiveAndEnabled()) continue;
+    visit(Visit{g, origin, ax, ay, clip, CanvasGroup::AlphaOf(t), CanvasGroup::RaycastsAllowed(t)});
+  }
+  for (int i = 0; i < t->childCount(); ++i) WalkNode(t->GetChild(i), canvas, clip, visit);
+}
+
+RaycastResult UiSystem::Raycast(Vec2 screen) {
+  RectLayout::ApplyAll();
+  RaycastResult best;
+  Vec2 c = ScreenToCanvas(screen);
+  auto canvases = SortedCanvases();
+  for (auto it = canvases.rbegin(); it != canvases.rend() && !best.isValid(); ++it) {
+    Canvas& canvas = **it;
+    int depth = 0;
+    Walk(canvas, [&](const Visit& v) {
+      ++depth;
+      if (!v.graphic->raycastTarget || !v.raycastable) return;
+      if (v.clip && !v.clip->Contains(c)) return;
+      // Back from canvas to the graphic's local space.
+      float det = v.axisX.x * v.axisY.y - v.axisX.y * v.axisY.x;
+      if (std::fabs(det) < 1e-12f) return;
+      Vec2 d = c - v.origin;
+      Vec2 local{(d.x * v.axisY.y - d.y * v.axisY.x) / det, (v.axisX.x * d.y - v.axisX.y * d.x) / det};
+      Rect r = v.graphic->rect();
+      if (local.x < r.xMin() || local.x > r.xMax() || local.y < r.yMin() || local.y > r.yMax()) return;
+      best.gameObject = Ref<GameObject>(v.graphic->gameObject());
+      best.canvas = &canvas;
+      best.depth = depth;
+      best.sortingOrder = canvas.sortingOrder;
+    });
+    if (best.isValid()) best.worldPosition = canvas.transform()->TransformPoint({c.x, c.y, 0});
+  }
+  best.canvasPosition = c;
+  best.screenPosition = screen;
+  if (!best.isValid()) {
+    // Nothing under the pointer: report the point on the plane of the canvas being worked
+    // with (the dragged or pressed object's), so a drag over a gap does not jump to the origin.
+    const PointerEventData& p = m_events.pointer();
+    GameObject* active = p.pointerDrag ? p.pointerDrag.get() : p.pointerPress.get();
+    Canvas* canvas = active ? Canvas::Of(active) : (canvases.empty() ? nullptr : canvases.front());
+    best.worldPosition = canvas ? canvas->transform()->TransformPoint({c.x, c.y, 0}) : Vec3{c.x, c.y, 0};
+  }
+  return best;
+}
+
+void UiSystem::FlushBatch(Renderer& renderer) {
+  if (m_batchIndices.empty()) return;
+  if (m_batchClip) {
+    Letterbox fit = letterbox();
+    float x0, y0, x1, y1;
+    fit.CanvasToPixel(m_batchClip->xMin(), m_batchClip->yMax(), x0, y0);
+    fit.CanvasToPixel(m_batchClip->xMax(), m_batchClip->yMin(), x1, y1);
+    PixelRect clip{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                   std::max(0, static_cast<int>(std::ceil(x1) - std::floor(x0))),
+                   std::max(0, static_cast<int>(std::ceil(y1) - std::floor(y0)))};
+    renderer.SetClip(&clip);
+  } else {
+    renderer.SetClip(nullptr);
+  }
+  renderer.DrawGeometry(m_batchTexture, m_batchVertices, m_batchIndices);
+  m_batchVertices.clear();
+  m_batchIndices.clear();
+}
+
+void UiSystem::Render(Renderer& renderer) {
+  RectLayout::ApplyAll();
+  Letterbox fit = letterbox();
+  m_batchVertices.clear();
+  m_batchIndices.clear();
+  // The canvas area itself; bars outside it stay the front end's clear colour.
+  {
+    float x0, y0, x1, y1;
+    fit.CanvasToPixel(-fit.referenceWidth() / 2, fit.referenceHeight() / 2, x0, y0);
+    fit.CanvasToPixel(fit.referenceWidth() / 2, -fit.referenceHeight() / 2, x1, y1);
+    UIVertex q[4] = {{x0, y0, clearColor, 0, 0}, {x1, y0, clearColor, 0, 0}, {x1, y1, clearColor, 0, 0},
+                     {x0, y1, clearColor, 0, 0}};
+    m_batchVertices.assign(q, q + 4);
+    m_batchIndices = {0, 1, 2, 2, 3, 0};
+    m_batchTexture = nullptr;
+    m_batchClip.reset();
+  }
+  for (Canvas* canvas : SortedCanvases()) {
+    int depth = 0;
+    Walk(*canvas, [&](const Visit& v) {
+      Graphic* g = v.graphic;
+      g->SetDepth(depth++);
+      const VertexHelper& mesh = g->mesh();
+      if (mesh.currentIndexCount() == 0 || v.alpha <= 0.0f) return;
+      const Texture* texture = g->mainTexture();
+      if (texture != m_batchTexture || !SameClip(v.clip, m_batchClip)) {
+        FlushBatch(renderer);
+        m_batchTexture = texture;
+        m_batchClip = v.clip;
+      }
+      int base = static_cast<int>(m_batchVertices.size());
+      for (const UIVertex& src : mesh.vertices()) {
+        UIVertex out = src;
+        Vec2 c = v.origin + v.axisX * src.x + v.axisY * src.y;
+        fit.CanvasToPixel(c.x, c.y, out.x, out.y);
+        if (v.alpha < 1.0f) out.color.a = static_cast<uint8_t>(std::lround(src.color.a * std::clamp(v.alpha, 0.0f, 1.0f)));
+        m_batchVertices.push_back(out);
+      }
+      for (int i : mesh.indices()) m_batchIndices.push_back(base + i);
+    });
+  }
+  FlushBatch(renderer);
+  renderer.SetClip(nullptr);
+}
+
+}  // namespace engine
