@@ -1,7 +1,8 @@
 #pragma once
-// How a template finds the assets its fields name: the game's loader supplies both lookups
-// (through its bundle table). Either may be left empty; fields that need it then report
-// an error.
+// How a template finds the assets its fields name: the game's loader supplies the lookups
+// (through its bundle table). Without an asset lookup, asset fields report an error;
+// without an atlas lookup, atlases come from the late-bound atlas requests
+// (SpriteAtlasRequests).
 #include <functional>
 #include <memory>
 #include <string_view>

@@ -1,6 +1,7 @@
 #include "engine/assets/BindContext.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/SpriteAtlasRequests.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Sprite.h"
 
@@ -78,11 +79,7 @@ std::shared_ptr<Sprite> BindContext::FindSprite(std::string_view text, std::stri
   const auto bar = text.find('|');
   const std::string_view tag = text.substr(0, bar);
   const std::string_view name = text.substr(bar + 1);
-  if (!m_resolver.atlas) {
-    error = "no atlas lookup to find \"" + std::string(text) + "\"";
-    return nullptr;
-  }
-  auto atlas = m_resolver.atlas(tag);
+  auto atlas = m_resolver.atlas ? m_resolver.atlas(tag) : SpriteAtlasRequests::Request(tag);
   if (!atlas) {
     error = "no sprite atlas \"" + std::string(tag) + "\"";
     return nullptr;

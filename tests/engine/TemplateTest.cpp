@@ -10,6 +10,7 @@
 #include "engine/assets/EngineComponents.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/assets/SpriteAtlasAsset.h"
+#include "engine/assets/SpriteAtlasRequests.h"
 #include "engine/assets/TemplateAsset.h"
 #include "engine/assets/TemplateInstantiator.h"
 #include "engine/assets/TextAsset.h"
@@ -417,4 +418,30 @@ TEST_F(TemplateTest, EngineComponentsAndInheritedFieldsBindByName) {
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find("field \"alignment\": expected one of UpperLeft, UpperCenter"), std::string::npos)
       << problems[0];
+}
+
+TEST_F(TemplateTest, SpritesComeFromLateBoundAtlasRequestsWithoutAnAtlasLookup) {
+  auto tpl = Parse(R"({"format": 1, "name": "Cell", "components": [{"type": "Image", "fields": {"sprite": "Main|Btn"}}]})",
+                   "Cell");
+  AssetResolver assetsOnly;
+  assetsOnly.asset = resolver.asset;
+  std::vector<std::string> asked;
+  const int id = SpriteAtlasRequests::Register(
+      [&](std::string_view tag, const SpriteAtlasRequests::Callback& done) {
+        asked.emplace_back(tag);
+        done(tag == "Main" ? atlas : nullptr);
+      });
+  GameObject* cell = TemplateInstantiator::Instantiate(*tpl, nullptr, false, assetsOnly, nullptr, registry);
+  EXPECT_EQ(cell->GetComponent<Image>()->sprite, atlas->GetSprite("Btn"));
+  EXPECT_EQ(asked, std::vector<std::string>{"Main"});
+
+  // Unregistered (the entry object disabled): the sprite is missing, and said so.
+  SpriteAtlasRequests::Unregister(id);
+  EXPECT_FALSE(SpriteAtlasRequests::hasHandler());
+  std::vector<std::string> errors;
+  LogCapture log;
+  cell = TemplateInstantiator::Instantiate(*tpl, nullptr, false, assetsOnly, &errors, registry);
+  EXPECT_FALSE(cell->GetComponent<Image>()->sprite);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("field \"sprite\": no sprite atlas \"Main\""), std::string::npos) << errors[0];
 }
