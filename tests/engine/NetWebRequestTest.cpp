@@ -201,6 +201,17 @@ TEST(NetWebRequest, AbortAndDestructionStopAnExchangeInFlight) {
   EXPECT_EQ(aborted->error(), "Request aborted");
   dropped.reset();
   EXPECT_EQ(scheduler.activeCount(), 0u);
+  // A scheduler that goes away first leaves its requests aborted, not dangling.
+  auto orphan = WebRequest::Get(server.Url("/slow"));
+  {
+    WebRequestScheduler shortLived;
+    orphan->Send(shortLived);
+    ASSERT_TRUE(PumpUntil(shortLived, [&] { return arrived == 3; }));
+  }
+  EXPECT_TRUE(orphan->isDone());
+  EXPECT_EQ(orphan->error(), "Request aborted");
+  orphan.reset();
+
   release = true;
   scheduler.WaitAndPump(20);
   EXPECT_EQ(aborted->text(), "");
