@@ -18,6 +18,8 @@ class Graphic : public Behaviour {
   Color color = Color::White();
   // Whether the pointer can hit this graphic.
   bool raycastTarget = true;
+  // Multiplies the colour at draw time without rebuilding the mesh (button press tints).
+  Color tint = Color::White();
 
   // Rebuild (and re-run the modifiers) before the next draw.
   void SetVerticesDirty() { m_dirty = true; }

@@ -235,11 +235,13 @@ void UiSystem::Render(Renderer& renderer) {
         m_batchClip = v.clip;
       }
       int base = static_cast<int>(m_batchVertices.size());
+      const bool tinted = !(g->tint == Color::White());
       for (const UIVertex& src : mesh.vertices()) {
         UIVertex out = src;
+        if (tinted) out.color = (Color::FromColor32(src.color) * g->tint).ToColor32();
         Vec2 c = v.origin + v.axisX * src.x + v.axisY * src.y;
         fit.CanvasToPixel(c.x, c.y, out.x, out.y);
-        if (v.alpha < 1.0f) out.color.a = static_cast<uint8_t>(std::lround(src.color.a * std::clamp(v.alpha, 0.0f, 1.0f)));
+        if (v.alpha < 1.0f) out.color.a = static_cast<uint8_t>(std::lround(out.color.a * std::clamp(v.alpha, 0.0f, 1.0f)));
         m_batchVertices.push_back(out);
       }
       for (int i : mesh.indices()) m_batchIndices.push_back(base + i);
