@@ -26,6 +26,7 @@ engine::GameObject* Utility::DrawObj(engine::Transform* grid, const ItemTemplate
   engine::GameObject* obj = objItem(grid);
   if (!obj) return nullptr;
   engine::Transform* t = obj->transform();
+  if (t->parent() != grid) t->SetParent(grid, false);
   t->SetLocalPosition(engine::Vec3::zero());
   t->SetLocalScale(engine::Vec3::one());
   t->SetLocalRotation(engine::Quaternion::identity());
