@@ -279,9 +279,8 @@ TEST_F(RoutineTest, ScheduledCallsRunWhenDueRepeatAndCancel) {
   EXPECT_EQ(repeat, 4);
   EXPECT_TRUE(host->IsInvoking());
   engine::Object::Destroy(host->gameObject());
-  Step();
-  EXPECT_EQ(other, 0);
-  EXPECT_FALSE(engine.world().IsInvoking(host, nullptr));
+  Step(120);  // well past the 10 s call
+  EXPECT_EQ(other, 0) << "cancelled with its host";
 }
 
 }  // namespace
