@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -32,11 +33,26 @@ struct Options {
 
 std::string g_key;
 
+std::mutex g_failMutex;
+std::map<std::string, long> g_failures;
+
+void CountFailure(const std::string& what) {
+  std::lock_guard lock(g_failMutex);
+  g_failures[what]++;
+}
+
 std::optional<json> Call(httplib::Client& http, const std::string& endpoint, const json& request) {
   auto param = platform::crypto::DesEncryptToBase64(g_key, request.dump());
   httplib::Params form{{"param", *param}};
   auto res = http.Post(("/qelvorn_2/" + endpoint).c_str(), form);
-  if (!res || res->status != 200) return std::nullopt;
+  if (!res) {
+    CountFailure(endpoint + " transport: " + httplib::to_string(res.error()));
+    return std::nullopt;
+  }
+  if (res->status != 200) {
+    CountFailure(endpoint + " HTTP " + std::to_string(res->status));
+    return std::nullopt;
+  }
   auto plain = platform::crypto::DesDecryptFromBase64(g_key, res->body);
   if (!plain) return std::nullopt;
   return json::parse(*plain, nullptr, false);
@@ -101,6 +117,7 @@ int main(int argc, char** argv) {
         mine.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         requests++;
         if (!start || (*start)["code"] != 0) {
+          if (start) CountFailure("startVideo code " + (*start)["code"].dump());
           errors++;
           continue;
         }
@@ -109,7 +126,10 @@ int main(int argc, char** argv) {
                                                     {"clientTime", ""}});
         mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t1).count());
         requests++;
-        if (!done || (*done)["code"] != 0) errors++;
+        if (!done || (*done)["code"] != 0) {
+          if (done) CountFailure("videoComplete code " + (*done)["code"].dump());
+          errors++;
+        }
       }
       std::lock_guard lock(merge);
       latencies.insert(latencies.end(), mine.begin(), mine.end());
@@ -122,5 +142,6 @@ int main(int argc, char** argv) {
               static_cast<double>(requests.load()) / elapsed, static_cast<double>(requests.load()) / 2 / elapsed);
   std::printf("latency ms: p50 %.2f  p90 %.2f  p99 %.2f  max %.2f\n", Percentile(latencies, 0.50),
               Percentile(latencies, 0.90), Percentile(latencies, 0.99), Percentile(latencies, 1.0));
+  for (const auto& [what, count] : g_failures) std::printf("failed: %ld x %s\n", count, what.c_str());
   return errors.load() == 0 ? 0 : 1;
 }

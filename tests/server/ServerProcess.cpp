@@ -69,14 +69,15 @@ std::string ServerProcess::Binary() {
   return TESMARU_BINARY_DIR "/bin/tesmaru-server";
 }
 
-void ServerProcess::Start(const nlohmann::json& config) {
+void ServerProcess::Start(const nlohmann::json& config, const std::vector<std::string>& extraArgs) {
   std::string configFile = m_root + "/config.json";
   std::ofstream(configFile) << config.dump(2);
   int pipeFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
   pid_t pid = -1;
-  int rc = Spawn({Binary(), "serve", "--listen", "127.0.0.1:0", "--data", m_dataDir, "--config", configFile},
-                 pipeFds[1], m_logFile, pid);
+  std::vector<std::string> args{Binary(), "serve", "--listen", "127.0.0.1:0", "--data", m_dataDir, "--config", configFile};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  int rc = Spawn(args, pipeFds[1], m_logFile, pid);
   close(pipeFds[1]);
   ASSERT_EQ(rc, 0) << "cannot start " << Binary();
   m_pid = pid;
@@ -89,7 +90,16 @@ void ServerProcess::Start(const nlohmann::json& config) {
 
 int ServerProcess::Stop() {
   if (m_pid <= 0) return -1;
-  kill(m_pid, SIGTERM);
+  Terminate();
+  return Wait();
+}
+
+void ServerProcess::Terminate() const {
+  if (m_pid > 0) kill(m_pid, SIGTERM);
+}
+
+int ServerProcess::Wait() {
+  if (m_pid <= 0) return -1;
   int status = 0;
   pid_t pid = m_pid;
   m_pid = -1;

@@ -20,8 +20,13 @@ class ServerProcess {
 
   static std::string Binary();
 
-  // Writes `config` and starts "serve"; fails the test if no address line comes.
-  void Start(const nlohmann::json& config = nlohmann::json::object());
+  // Writes `config` and starts "serve" (with `extraArgs` after the usual ones); fails the
+  // test if no address line comes.
+  void Start(const nlohmann::json& config = nlohmann::json::object(),
+             const std::vector<std::string>& extraArgs = {});
+  // Sends SIGTERM without waiting; Wait collects the exit status afterwards.
+  void Terminate() const;
+  int Wait();
   // SIGTERM, then waits; returns the exit status (or -1 when it did not exit cleanly).
   int Stop();
 
@@ -30,6 +35,8 @@ class ServerProcess {
 
   int port() const { return m_port; }
   const std::string& dataDir() const { return m_dataDir; }
+  // The folder beside the data folder, for a test's own files.
+  const std::string& root() const { return m_root; }
   // Everything the server wrote to stderr so far.
   std::string Log() const;
 
