@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/java/JavaBuiltins.h"
 #include "platform/java/JavaInstance.h"
 
 namespace platform {
@@ -36,6 +37,8 @@ JavaBridge& JavaBridge::Instance() {
   static JavaBridge bridge;
   return bridge;
 }
+
+JavaBridge::JavaBridge() { JavaBuiltins::RegisterInto(*this); }
 
 void JavaBridge::Register(JavaClassDef def) {
   std::string name = def.name();

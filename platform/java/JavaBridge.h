@@ -15,7 +15,9 @@ namespace platform {
 
 class JavaBridge {
  public:
+  // Starts with the built-in Java library classes (see JavaBuiltins).
   static JavaBridge& Instance();
+  JavaBridge();
 
   // Adds the class, or replaces the one of the same name (with its static fields).
   void Register(JavaClassDef def);

@@ -114,7 +114,8 @@ JavaValue ToJavaValue(T&& value) {
 }
 
 // Converts a result to R the way Java widens: int to long, float or double; long to float
-// or double; float to double. Null reads as an empty text, map or array, or a null object.
+// or double; float to double. Null reads as an empty text, map or array, or a null object;
+// a java.lang.String, java.util.HashMap or String[] object reads as its text, map or array.
 template <typename R>
 bool FromJavaValue(const JavaValue& value, R& out, std::string* error) {
   const auto fail = [&] {
@@ -139,6 +140,12 @@ bool FromJavaValue(const JavaValue& value, R& out, std::string* error) {
                        std::is_same_v<R, JavaStringArray> || std::is_same_v<R, JavaObject>) {
     if (std::holds_alternative<std::monostate>(value)) return out = R{}, true;
     if (auto* v = std::get_if<R>(&value)) return out = *v, true;
+    // A java.lang.String, HashMap or String[] object reads as its value.
+    if constexpr (!std::is_same_v<R, JavaObject>) {
+      if (auto* object = std::get_if<JavaObject>(&value)) {
+        if (const R* inner = object->native<R>()) return out = *inner, true;
+      }
+    }
   } else if constexpr (std::is_same_v<R, JavaValue>) {
     return out = value, true;
   } else {

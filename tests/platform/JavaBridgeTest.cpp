@@ -132,6 +132,30 @@ TEST_F(JavaBridgeTest, MapsAndStringArraysArriveInOrder) {
   EXPECT_EQ(tracked[1], "[][Name][UserName][Id][1][0][LevelUp][1][0][22323][][]");
 }
 
+TEST_F(JavaBridgeTest, JavaLibraryMapsAndArraysConvertToTheirValues) {
+  const JavaObject manager = JavaClass(kClass).CallStatic<JavaObject>("instance");
+  const JavaObject map("java.util.HashMap", 2);
+  ASSERT_FALSE(map.isNull());
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(map.Call<JavaValue>("put", "level", "3")));  // no old value
+  map.Call<JavaValue>("put", "result", "win");
+  EXPECT_EQ(map.Call<std::string>("put", "level", "4"), "3");
+  EXPECT_EQ(map.Call<int32_t>("size"), 2);
+  manager.Call("track", "level_end", map);
+
+  const JavaClass array("java.lang.reflect.Array");
+  const JavaObject items = array.CallStatic<JavaObject>("newInstance", "java.lang.String", 3);
+  array.CallStatic("set", items, 0, JavaObject("java.lang.String", "a"));
+  array.CallStatic("set", items, 2, "c");  // item 1 stays ""
+  EXPECT_EQ(array.CallStatic<int32_t>("getLength", items), 3);
+  manager.Call("setUserInfo", items);
+  EXPECT_NE(array.TryCallStatic("set", items, 3, "x").error.find("ArrayIndexOutOfBoundsException"), std::string::npos);
+
+  const auto& tracked = manager.native<CounterState>()->tracked;
+  ASSERT_EQ(tracked.size(), 2u);
+  EXPECT_EQ(tracked[0], "level_end:level=4;result=win;");
+  EXPECT_EQ(tracked[1], "[a][][c]");
+}
+
 TEST_F(JavaBridgeTest, FailuresGiveAnErrorAndADefaultNeverACrash) {
   const JavaObject manager = JavaClass(kClass).CallStatic<JavaObject>("instance");
   struct Case {
