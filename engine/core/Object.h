@@ -31,7 +31,8 @@ class Object {
   // Moves the object's root into the persistent scene, where it survives scene changes.
   static void DontDestroyOnLoad(Object* obj);
 
-  // Every component of type T in the loaded scenes, in scene order then tree order. Objects
+  // Every component of type T in the loaded scenes (the active one first, the persistent one
+  // last), in tree order. Objects
   // inactive in their hierarchy only with includeInactive.
   template <typename T>
   static std::vector<T*> FindObjectsOfType(bool includeInactive = false) {

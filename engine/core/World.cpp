@@ -537,7 +537,10 @@ void World::SwitchScene(const std::string& name) {
   Scene* old = m_activeScene;
   auto fresh = std::make_unique<Scene>(name, m_nextSceneHandle++);
   Scene* scene = fresh.get();
-  m_scenes.push_back(std::move(fresh));
+  // The persistent scene stays last, so lookups see the active scene's objects first.
+  auto at = std::find_if(m_scenes.begin(), m_scenes.end(),
+                         [this](const auto& s) { return s.get() == m_persistentScene; });
+  m_scenes.insert(at, std::move(fresh));
   m_activeScene = scene;
 
   if (old && old != m_persistentScene) {

@@ -54,6 +54,10 @@ TEST_F(SceneTest, SwitchReplacesTheSceneAtTheEndOfTheFrameAndKeepsSurvivors) {
   EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Game");
   EXPECT_EQ(keeper->scene(), SceneManager::GetPersistentScene());
   EXPECT_EQ(keeper->transform()->childCount(), 1);
+  auto found = Object::FindObjectsOfType<Probe>();
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0]->name(), "GameRoot") << "the active scene before the persistent one";
+  EXPECT_EQ(found[1], keep);
 
   journal.clear();
   Step();
