@@ -2,11 +2,15 @@
 
 #include "engine/audio/AudioPlayer.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -35,6 +39,31 @@ void RegisterEngineComponents(ComponentRegistry& r) {
                    Field("lineSpacing", &Text::lineSpacing), Field("alignment", &Text::alignment),
                    Field("horizontalOverflow", &Text::horizontalOverflow),
                    Field("verticalOverflow", &Text::verticalOverflow));
+  r.Register<Button>("Button", Field("interactable", &Button::interactable),
+                     Field("targetGraphic", &Button::targetGraphic),
+                     Field("pressedColor", &Button::pressedColor),
+                     Field("disabledColor", &Button::disabledColor));
+  r.Register<Slider>("Slider", Field("fillRect", &Slider::fillRect),
+                     Field("handleRect", &Slider::handleRect), Field("direction", &Slider::direction),
+                     Field("minValue", &Slider::minValue), Field("maxValue", &Slider::maxValue),
+                     Field("wholeNumbers", &Slider::wholeNumbers), Field("value", &Slider::value),
+                     Field("interactable", &Slider::interactable));
+  r.Register<ScrollRect>("ScrollRect", Field("content", &ScrollRect::content),
+                         Field("viewport", &ScrollRect::viewport),
+                         Field("horizontal", &ScrollRect::horizontal),
+                         Field("vertical", &ScrollRect::vertical),
+                         Field("movementType", &ScrollRect::movementType),
+                         Field("elasticity", &ScrollRect::elasticity),
+                         Field("inertia", &ScrollRect::inertia),
+                         Field("decelerationRate", &ScrollRect::decelerationRate),
+                         Field("scrollSensitivity", &ScrollRect::scrollSensitivity),
+                         Field("clipViewport", &ScrollRect::clipViewport));
+  r.Register<InputField>("InputField", Field("text", &InputField::text),
+                         Field("characterLimit", &InputField::characterLimit),
+                         Field("contentType", &InputField::contentType),
+                         Field("interactable", &InputField::interactable),
+                         Field("textComponent", &InputField::textComponent),
+                         Field("placeholder", &InputField::placeholder));
   r.Register<AudioPlayer>("AudioPlayer");
 }
 

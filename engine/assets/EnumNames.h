@@ -7,6 +7,9 @@
 
 #include "engine/render/TextAnchor.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
 
 namespace engine {
 
@@ -45,6 +48,28 @@ template <>
 struct EnumNames<Image::FillMethod> {
   static constexpr std::pair<Image::FillMethod, std::string_view> values[] = {
       {Image::FillMethod::Horizontal, "Horizontal"}, {Image::FillMethod::Vertical, "Vertical"}};
+};
+
+template <>
+struct EnumNames<Slider::Direction> {
+  static constexpr std::pair<Slider::Direction, std::string_view> values[] = {
+      {Slider::Direction::LeftToRight, "LeftToRight"}, {Slider::Direction::RightToLeft, "RightToLeft"},
+      {Slider::Direction::BottomToTop, "BottomToTop"}, {Slider::Direction::TopToBottom, "TopToBottom"}};
+};
+template <>
+struct EnumNames<ScrollRect::MovementType> {
+  static constexpr std::pair<ScrollRect::MovementType, std::string_view> values[] = {
+      {ScrollRect::MovementType::Unrestricted, "Unrestricted"},
+      {ScrollRect::MovementType::Elastic, "Elastic"},
+      {ScrollRect::MovementType::Clamped, "Clamped"}};
+};
+template <>
+struct EnumNames<InputField::ContentType> {
+  static constexpr std::pair<InputField::ContentType, std::string_view> values[] = {
+      {InputField::ContentType::Standard, "Standard"},
+      {InputField::ContentType::IntegerNumber, "IntegerNumber"},
+      {InputField::ContentType::DecimalNumber, "DecimalNumber"},
+      {InputField::ContentType::Alphanumeric, "Alphanumeric"}};
 };
 
 }  // namespace engine

@@ -21,6 +21,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
 using namespace engine;
@@ -388,7 +389,10 @@ TEST_F(TemplateTest, EngineComponentsAndInheritedFieldsBindByName) {
     "children": [
       {"name": "Label", "components": [{"type": "Text", "fields": {
         "text": "成语", "fontSize": 40, "alignment": "MiddleCenter", "color": [0, 0, 0, 1]}}]},
-      {"name": "Bg", "components": [{"type": "Image", "fields": {"sprite": "Main|Btn", "type": "Sliced", "raycastTarget": false}}]}]})",
+      {"name": "Bg", "components": [{"type": "Image", "fields": {"sprite": "Main|Btn", "type": "Sliced", "raycastTarget": false}}]},
+      {"name": "Bar", "components": [{"type": "Slider", "fields": {
+        "fillRect": "@Bar/Fill", "handleRect": "@Bar/Fill:Transform", "direction": "RightToLeft", "maxValue": 2, "value": 0.5}}],
+       "children": [{"name": "Fill", "rect": {}}]}]})",
                    "Tips");
   std::vector<std::string> errors;
   GameObject* root = TemplateInstantiator::Instantiate(*tpl, nullptr, false, resolver, &errors, registry);
@@ -411,6 +415,12 @@ TEST_F(TemplateTest, EngineComponentsAndInheritedFieldsBindByName) {
   EXPECT_EQ(image->sprite, atlas->GetSprite("Btn"));
   EXPECT_EQ(image->type, Image::Type::Sliced);
   EXPECT_FALSE(image->raycastTarget);
+  auto* slider = root->transform()->Find("Bar")->GetComponent<Slider>();
+  EXPECT_EQ(slider->fillRect.get(), root->transform()->Find("Bar/Fill"));
+  EXPECT_EQ(slider->handleRect.get(), slider->fillRect.get());
+  EXPECT_EQ(slider->direction, Slider::Direction::RightToLeft);
+  EXPECT_EQ(slider->maxValue, 2.0f);
+  EXPECT_EQ(slider->value, 0.5f);
 
   // An enum name that does not exist lists the ones that do.
   auto bad = Parse(R"({"format": 1, "name": "T", "components": [{"type": "Text", "fields": {"alignment": "Middle"}}]})", "T");
