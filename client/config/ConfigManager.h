@@ -24,7 +24,7 @@ class ConfigManager : public Singleton<ConfigManager> {
   // Loads the kinds listed in s_preloadConfigTypeList that are not loaded yet.
   void Init();
   void PreLoadConfigs();
-  // Forgets every loaded table.
+  // Forgets every loaded table; rows handed out earlier must not be used afterwards.
   void Clear();
 
   // Reads the kind's text asset and parses it; a failure is logged as

@@ -1,6 +1,7 @@
 #pragma once
 // The single instance of a scene component, reached as T::instance(). A component sets it
-// when it wakes and clears it when destroyed; asked for while unset, instance() looks for
+// when it wakes and clears it when destroyed (a subclass that overrides Awake calls this
+// class's Awake first); asked for while unset, instance() looks for
 // an active T in the loaded scenes (and creates nothing). A subclass that replaces
 // OnDestroyed without calling this one leaves a stale entry: asking for it then logs
 // "<T> 没有清理干净！" and yields none, the object being gone.
