@@ -349,9 +349,16 @@ void World::DestroyGameObjectNow(GameObject* go) {
   }
   if (!self) return;
 
-  // Whatever is below it now (hooks may have added children) goes with it.
+  // Whatever is below it now (hooks may have added children) goes with it; what the hooks
+  // moved out from under it lives on and takes part in the frame again.
   std::vector<GameObject*> doomed;
   CollectPreOrder(go, doomed);
+  for (auto& ref : objectRefs) {
+    GameObject* g = ref.get();
+    if (!g || std::find(doomed.begin(), doomed.end(), g) != doomed.end()) continue;
+    g->m_dying = false;
+    RefreshTree(g);
+  }
   for (auto& ref : BehavioursOf(doomed)) {
     if (Behaviour* b = ref.get()) {
       StopAllRoutines(b);

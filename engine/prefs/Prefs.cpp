@@ -160,6 +160,11 @@ bool Prefs::OpenFile() {
 
 bool Prefs::MoveAside(const std::string& reason) {
   Close();
+  struct stat st;
+  if (::stat(m_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    Log::Error("Prefs: " + m_path + " is not a regular file (" + reason + "); leaving it as it is");
+    return false;
+  }
   std::string target = m_path + ".broken-" + UtcStamp();
   for (int n = 2; FileExists(target); ++n) target = m_path + ".broken-" + UtcStamp() + "-" + std::to_string(n);
   if (std::rename(m_path.c_str(), target.c_str()) != 0) {

@@ -109,6 +109,25 @@ TEST_F(CoreDestroyTest, DestroyEdgeCases) {
   EXPECT_EQ(engine::SceneManager::GetActiveScene()->rootCount(), 0);
 }
 
+TEST_F(CoreDestroyTest, ChildMovedOutDuringTeardownLivesOn) {
+  auto* pool = GameObject::Create("Pool");
+  Probe* view = MakeProbe("View");
+  Probe* tile = MakeProbe("Tile", view->transform());
+  tile->onDisable = [pool](Probe& self) {
+    if (self.gameObject()->IsPendingDestroy()) self.transform()->SetParent(pool->transform());
+  };
+  Step();
+  journal.clear();
+  Object::Destroy(view->gameObject());
+  Step();
+  EXPECT_EQ(Lifecycle(), (Journal{"View.OnDisable", "Tile.OnDisable", "View.OnDestroyed",
+                                  "Tile.OnEnable"}));
+  ASSERT_EQ(pool->transform()->childCount(), 1);
+  int before = tile->updates;
+  Step();
+  EXPECT_EQ(tile->updates, before + 1);
+}
+
 TEST_F(CoreDestroyTest, DestroyImmediateRunsHooksAtOnce) {
   Probe* p = MakeProbe("Now");
   MakeProbe("Below", p->transform());
