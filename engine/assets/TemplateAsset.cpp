@@ -1,5 +1,9 @@
 #include "engine/assets/TemplateAsset.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 namespace engine {
 
 namespace {
@@ -129,6 +133,17 @@ std::shared_ptr<TemplateAsset> TemplateAsset::Parse(std::string name, std::strin
   TemplateNode root;
   if (!parser.ParseNode(j, "", true, root)) return fail(parser.error);
   return std::make_shared<TemplateAsset>(std::move(name), std::move(root));
+}
+
+std::shared_ptr<TemplateAsset> TemplateAsset::ParseFile(const std::string& path,
+                                                        std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot read template " + path;
+    return nullptr;
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return Parse(std::filesystem::path(path).stem().string(), text, error);
 }
 
 }  // namespace engine

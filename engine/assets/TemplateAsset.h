@@ -19,6 +19,11 @@ class TemplateAsset : public Asset {
   static std::shared_ptr<TemplateAsset> Parse(std::string name, std::string_view json,
                                               std::string* error = nullptr);
 
+  // Reads a template from a loose file (scenes and built-in content kept outside bundles);
+  // the asset is named after the file without its extension.
+  static std::shared_ptr<TemplateAsset> ParseFile(const std::string& path,
+                                                  std::string* error = nullptr);
+
   const TemplateNode& root() const { return m_root; }
 
  private:

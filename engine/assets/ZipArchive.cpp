@@ -47,6 +47,12 @@ std::optional<std::vector<std::uint8_t>> ZipArchive::Read(const std::string& ent
     if (error) *error = "cannot stat entry " + entry;
     return std::nullopt;
   }
+  // The size comes from the archive itself; a damaged or hostile file must not make us
+  // allocate gigabytes.
+  if (st.size > kMaxEntryBytes) {
+    if (error) *error = "entry " + entry + " is too large (" + std::to_string(st.size) + " bytes)";
+    return std::nullopt;
+  }
   zip_file_t* file = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0);
   if (!file) {
     if (error) *error = "cannot open entry " + entry + ": " + zip_strerror(m_zip);

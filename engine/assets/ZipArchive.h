@@ -12,6 +12,9 @@ namespace engine {
 
 class ZipArchive {
  public:
+  // Entries larger than this (uncompressed) are refused.
+  static constexpr std::uint64_t kMaxEntryBytes = 512ull * 1024 * 1024;
+
   ~ZipArchive();
   ZipArchive(const ZipArchive&) = delete;
   ZipArchive& operator=(const ZipArchive&) = delete;

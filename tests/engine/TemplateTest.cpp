@@ -3,6 +3,8 @@
 // static checks, and scenes built from templates.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "AssetTestData.h"
 #include "engine/app/Engine.h"
 #include "engine/assets/BundleWriter.h"
@@ -355,10 +357,19 @@ TEST_F(TemplateTest, WorldPositionStaysKeepsTheTemplatePlacementInTheWorld) {
 }
 
 TEST_F(TemplateTest, SceneTemplatesBuildTheSceneRoots) {
-  auto tpl = Parse(R"({"format": 1, "name": "Game", "children": [
+  // Scenes live in loose files beside the bundles.
+  assettest::ScratchDir dir;
+  {
+    std::ofstream(dir / "Game.json") << R"({"format": 1, "name": "Game", "children": [
       {"name": "Canvas", "children": [{"name": "Board"}]},
-      {"name": "Client", "components": [{"type": "TestView", "fields": {"m_StartBtn": "@Canvas/Board", "m_Round": 3}}]}]})",
-                   "Game");
+      {"name": "Client", "components": [{"type": "TestView", "fields": {"m_StartBtn": "@Canvas/Board", "m_Round": 3}}]}]})";
+  }
+  std::string error;
+  std::shared_ptr<const TemplateAsset> tpl = TemplateAsset::ParseFile(dir / "Game.json", &error);
+  ASSERT_TRUE(tpl) << error;
+  EXPECT_EQ(tpl->name(), "Game");
+  EXPECT_FALSE(TemplateAsset::ParseFile(dir / "Missing.json", &error));
+  EXPECT_NE(error.find("cannot read template"), std::string::npos);
   EXPECT_TRUE(TemplateInstantiator::Check(*tpl, registry, true).empty());
   TemplateInstantiator::RegisterScene("TemplateTestScene", tpl, resolver, registry);
   ASSERT_TRUE(SceneManager::LoadSceneImmediate("TemplateTestScene"));
