@@ -19,6 +19,13 @@ std::size_t TextTable::Width(const std::string& text) {
   return width;
 }
 
+void TextTable::Add(std::vector<std::string> row) {
+  for (auto& cell : row)
+    for (char& c : cell)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  m_rows.push_back(std::move(row));
+}
+
 void TextTable::Print(std::ostream& out) const {
   std::vector<std::size_t> widths;
   for (const auto& row : m_rows) {

@@ -20,6 +20,15 @@ struct RequestTrace {
 };
 thread_local RequestTrace t_trace;
 
+// The request path with control characters replaced, so a crafted path cannot forge or
+// break log lines.
+std::string LoggablePath(const std::string& path) {
+  std::string out = path.substr(0, 200);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return out;
+}
+
 }  // namespace
 
 HttpServer::HttpServer(const ServerConfig& config, const ApiRouter& router)
@@ -81,8 +90,8 @@ bool HttpServer::Bind(const Listen& listen, std::string& error) {
     }
     std::string code = t_trace.answered ? std::to_string(static_cast<int>(t_trace.code)) : "-";
     // The path is printed without any query string, so nothing a caller appends is logged.
-    std::snprintf(line, sizeof line, "request %s %.200s status=%d code=%s ms=%.2f", req.method.c_str(),
-                  req.path.c_str(), res.status, code.c_str(), ms);
+    std::snprintf(line, sizeof line, "request %.16s %s status=%d code=%s ms=%.2f",
+                  LoggablePath(req.method).c_str(), LoggablePath(req.path).c_str(), res.status, code.c_str(), ms);
     std::string text = line;
     if (!t_trace.note.empty()) text += " note=\"" + t_trace.note + "\"";
     if (t_trace.answered && t_trace.code != ResultCode::kOk) engine::Log::Warning(text);

@@ -57,7 +57,11 @@ TEST(AdminTest, ListsDecidesAndGrantsBesideARunningServer) {
   EXPECT_EQ(server.Admin({"grant", alice["uuid"], "lots"}, out), 2);
   EXPECT_EQ(server.Admin({"explode"}, out), 2);
 
+  // A nickname carrying a terminal escape sequence is shown defused in the table.
+  ASSERT_EQ(client.Call("login/tapLogin", {{"objectId", "tap-admin-c"}, {"nickname", "\x1b]0;owned\x07" "eve"}})["code"], 0);
   ASSERT_EQ(server.Admin({"players"}, out), 0);
+  EXPECT_EQ(out.find('\x1b'), std::string::npos);
+  EXPECT_NE(out.find("?]0;owned?eve"), std::string::npos);
   EXPECT_EQ(out.rfind("USER", 0), 0u);
   EXPECT_NE(out.find(alice["uuid"].get<std::string>()), std::string::npos);
   EXPECT_NE(out.find("2250"), std::string::npos);

@@ -174,10 +174,9 @@ TEST_F(ApiFlowTest, RewardedVideoPaysOnceIntoBalanceAndSavingPot) {
   EXPECT_EQ(client().Call("savingPot/receiveSavingPot", {{"token", token}})["code"], 2020);
 }
 
-TEST_F(ApiFlowTest, VideoKeysBelongToOnePlayerOneUnitAndTheirWatchWindow) {
+TEST_F(ApiFlowTest, VideoKeysBelongToOnePlayerOneUnitAndTheMinimumWatchTime) {
   json config = FastConfig();
-  config["video"]["minWatchSeconds"] = 0.4;
-  config["video"]["keyLifetimeSeconds"] = 1.2;
+  config["video"]["minWatchSeconds"] = 0.6;
   StartWith(config);
   std::string alice = client().TapLogin("tap-alice")["token"];
   std::string bob = client().TapLogin("tap-bob")["token"];
@@ -190,13 +189,9 @@ TEST_F(ApiFlowTest, VideoKeysBelongToOnePlayerOneUnitAndTheirWatchWindow) {
   EXPECT_EQ(claim(bob, start["videoKey"], start["videoKey2"]), 2001);    // someone else's key
   EXPECT_EQ(claim(alice, start["videoKey"], "rv_other"), 2001);          // not the unit it was issued for
   EXPECT_EQ(claim(alice, "made-up-key", start["videoKey2"]), 2001);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_EQ(claim(alice, start["videoKey"], start["videoKey2"]), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  EXPECT_EQ(claim(alice, start["videoKey"], start["videoKey2"]), 0);  // the early try did not spend it
   EXPECT_EQ(claim(bob, start["videoKey"], start["videoKey2"]), 2001);
-
-  json late = client().Call("ad/startVideo", {{"token", alice}});
-  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
-  EXPECT_EQ(claim(alice, late["videoKey"], late["videoKey2"]), 2004);
 }
 
 TEST_F(ApiFlowTest, WheelSpendsDrawsAndPaysAPrizeFromTheTable) {
@@ -280,14 +275,14 @@ TEST_F(ApiFlowTest, WithdrawalsKeepLimitsCountsAndRecords) {
 
 TEST_F(ApiFlowTest, ApplicationIsPaidWhenTheReviewPeriodEnds) {
   json config = FastConfig();
-  config["cash"] = {{"reviewSeconds", 0.5}};
+  config["cash"] = {{"reviewSeconds", 1.0}};
   StartWith(config);
   json login = client().TapLogin("tap-review");
   std::string out;
   ASSERT_EQ(m_server.Admin({"grant", login["uuid"], "5000"}, out), 0);
   ASSERT_EQ(client().Call("cash/applyCash", {{"token", login["token"]}, {"cashConfigId", 1}})["code"], 0);
   EXPECT_EQ(client().Call("cash/getUserApplyCashList", {{"token", login["token"]}})["list"][0]["cashStatus"], 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
   EXPECT_EQ(client().Call("cash/getUserApplyCashList", {{"token", login["token"]}})["list"][0]["cashStatus"], 2);
   // The default first option allows one a day.
   EXPECT_EQ(client().Call("cash/applyCash", {{"token", login["token"]}, {"cashConfigId", 1}})["code"], 3002);

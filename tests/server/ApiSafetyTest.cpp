@@ -47,7 +47,7 @@ json WithToken(const std::string& endpoint, const json& token) {
 }
 
 TEST_F(ApiSafetyTest, MissingUnknownAndExpiredTokensAnswerMinusSix) {
-  StartWith({{"tokenLifetimeSeconds", 0.5}});
+  StartWith({{"tokenLifetimeSeconds", 1.0}});
   std::string token = client().TapLogin("tap-token")["token"];
   ASSERT_EQ(client().Call("cash/getUserCashInfo", {{"token", token}})["code"], 0);
   for (const char* endpoint : kTokenEndpoints) {
@@ -57,7 +57,7 @@ TEST_F(ApiSafetyTest, MissingUnknownAndExpiredTokensAnswerMinusSix) {
       EXPECT_FALSE(answer["errorMsg"].get<std::string>().empty());
     }
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
   for (const char* endpoint : kTokenEndpoints)
     EXPECT_EQ(client().Call(endpoint, WithToken(endpoint, token))["code"], -6) << endpoint << " expired";
   // Signing in again gives a fresh token.
@@ -99,6 +99,8 @@ TEST_F(ApiSafetyTest, MalformedPayloadsGetAClearErrorAndTheServerCarriesOn) {
   std::string huge = "param=" + std::string(64 * 1024, 'A');
   EXPECT_EQ(client().PostRaw("ad/startVideo", huge).status, 413);
   EXPECT_EQ(client().PostParam("ad/unknownThing", "x").status, 404);
+  // A path crafted to start a forged log line is logged on one line.
+  EXPECT_EQ(client().PostParam("ad/x%0A[error]%20forged", "x").status, 404);
 
   httplib::Client http("127.0.0.1", m_server.port());
   auto health = http.Get("/healthz");
@@ -108,6 +110,8 @@ TEST_F(ApiSafetyTest, MalformedPayloadsGetAClearErrorAndTheServerCarriesOn) {
   std::string log = m_server.Log();
   EXPECT_NE(log.find("note=\"param does not decipher under the message key\""), std::string::npos) << log;
   EXPECT_NE(log.find("note=\"param is not a JSON object\""), std::string::npos);
+  EXPECT_EQ(log.find("\n[error] forged"), std::string::npos);
+  EXPECT_NE(log.find("/qelvorn_2/ad/x?[error] forged status=404"), std::string::npos) << log;
 }
 
 TEST_F(ApiSafetyTest, FieldsOfTheWrongTypeLengthOrRangeAreRefused) {

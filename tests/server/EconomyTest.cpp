@@ -99,6 +99,20 @@ TEST_F(EconomyTest, DailyLimitsTurnAtMidnightOfTheConfiguredZone) {
   EXPECT_EQ(draw.fields["luckTime"], 0);
 }
 
+TEST_F(EconomyTest, VideoKeyPaysUntilItsLifetimeEnds) {
+  m_config.videoKeyLifetimeSeconds = 60;
+  Economy& e = Open();
+  std::string token = SignIn("tap-expiry");
+  Answer a = e.StartVideo(token);
+  Answer b = e.StartVideo(token);
+  m_now += 60 * 1000;  // the last moment
+  EXPECT_TRUE(e.VideoComplete(token, a.fields["videoKey"], a.fields["videoKey2"]).ok());
+  m_now += 1;
+  EXPECT_EQ(e.VideoComplete(token, b.fields["videoKey"], b.fields["videoKey2"]).code, ResultCode::kVideoKeyExpired);
+  // A claimed key stays known as claimed after it expires.
+  EXPECT_EQ(e.VideoComplete(token, a.fields["videoKey"], a.fields["videoKey2"]).code, ResultCode::kVideoKeyUsed);
+}
+
 TEST_F(EconomyTest, KeyIssuedBeforeTheLimitCannotPayPastIt) {
   m_config.videosPerDay = 1;
   Economy& e = Open();
