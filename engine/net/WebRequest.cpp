@@ -40,11 +40,13 @@ void WebRequest::Send(WebRequestScheduler& scheduler) {
 
 void WebRequest::Abort() {
   if (m_done) return;
+  m_sent = true;  // an aborted request is never sent afterwards
   if (m_scheduler) m_scheduler->Cancel(*this);
   Complete("Request aborted", 0);
 }
 
 void WebRequest::Complete(std::string error, long responseCode) {
+  if (!error.empty()) m_text.clear();  // a body cut off by a failure is not an answer
   m_error = std::move(error);
   m_responseCode = responseCode;
   m_done = true;

@@ -37,7 +37,8 @@ class WebRequest {
   // A request is sent once; a second Send is ignored with a warning.
   void Send();
   void Send(WebRequestScheduler& scheduler);
-  // Stops an exchange in flight; it is then done with the error "Request aborted".
+  // Stops an exchange in flight (or one not sent yet, which then never is); it is done
+  // with the error "Request aborted".
   void Abort();
 
   bool isSent() const { return m_sent; }
@@ -46,7 +47,7 @@ class WebRequest {
   const std::string& error() const { return m_error; }
   // The HTTP status of the answer, 0 when none arrived.
   long responseCode() const { return m_responseCode; }
-  // The answer's body.
+  // The answer's body; empty when the exchange failed.
   const std::string& text() const { return m_text; }
 
   WebMethod method() const { return m_method; }

@@ -129,7 +129,8 @@ void WebRequestScheduler::Start(WebRequest& request) {
 void WebRequestScheduler::Pump() {
   if (!m_multi || m_active.empty()) return;
   int running = 0;
-  curl_multi_perform(Multi(m_multi), &running);
+  const CURLMcode rc = curl_multi_perform(Multi(m_multi), &running);
+  if (rc != CURLM_OK) Log::Error(std::string("WebRequestScheduler: ") + curl_multi_strerror(rc));
   int queued = 0;
   while (CURLMsg* msg = curl_multi_info_read(Multi(m_multi), &queued)) {
     if (msg->msg == CURLMSG_DONE) Finish(msg->easy_handle, static_cast<int>(msg->data.result));

@@ -169,7 +169,7 @@ TEST(NetWebRequest, AnswersOverTheSizeLimitFail) {
     ASSERT_TRUE(PumpUntil(scheduler, [&] { return request->isDone(); })) << path;
     EXPECT_NE(request->error().find("larger than the limit of 1000 bytes"), std::string::npos)
         << path << ": " << request->error();
-    EXPECT_LE(request->text().size(), 1000u) << path;
+    EXPECT_EQ(request->text(), "") << path;
   }
   scheduler.SetMaxResponseBytes(4096);
   auto fits = WebRequest::Get(server.Url("/chunked"));
@@ -199,6 +199,10 @@ TEST(NetWebRequest, AbortAndDestructionStopAnExchangeInFlight) {
   aborted->Abort();
   EXPECT_TRUE(aborted->isDone());
   EXPECT_EQ(aborted->error(), "Request aborted");
+  auto neverSent = WebRequest::Get(server.Url("/slow"));
+  neverSent->Abort();
+  neverSent->Send(scheduler);
+  EXPECT_EQ(neverSent->error(), "Request aborted");
   dropped.reset();
   EXPECT_EQ(scheduler.activeCount(), 0u);
   // A scheduler that goes away first leaves its requests aborted, not dangling.
