@@ -13,8 +13,16 @@
 #include "engine/assets/ZipArchive.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 
 namespace engine {
+
+namespace {
+std::vector<std::weak_ptr<Bundle>>& OpenBundles() {
+  static std::vector<std::weak_ptr<Bundle>> bundles;
+  return bundles;
+}
+}  // namespace
 
 Bundle::~Bundle() = default;
 
@@ -75,6 +83,9 @@ std::shared_ptr<Bundle> Bundle::FromBytes(std::vector<std::uint8_t> bytes, std::
     }
   }
   bundle->m_archive = std::move(archive);
+  auto& open = OpenBundles();
+  std::erase_if(open, [](const std::weak_ptr<Bundle>& b) { return b.expired(); });
+  open.push_back(bundle);
   return bundle;
 }
 
@@ -154,6 +165,33 @@ void Bundle::Close(bool unloadAllLoadedObjects) {
   }
   m_loaded.clear();
   m_archive.reset();
+}
+
+int Bundle::DropUnusedAssets() {
+  int dropped = 0;
+  for (auto it = m_loaded.begin(); it != m_loaded.end();) {
+    if (it->second.use_count() == 1) {
+      it = m_loaded.erase(it);
+      ++dropped;
+    } else {
+      ++it;
+    }
+  }
+  return dropped;
+}
+
+int Bundle::DropUnusedAssetsOfOpenBundles() {
+  int dropped = 0;
+  auto& open = OpenBundles();
+  std::erase_if(open, [](const std::weak_ptr<Bundle>& b) { return b.expired(); });
+  for (const auto& weak : open) {
+    if (auto bundle = weak.lock()) dropped += bundle->DropUnusedAssets();
+  }
+  return dropped;
+}
+
+int Bundle::InstallUnusedAssetsHandler() {
+  return SceneManager::AddUnloadUnusedAssetsHandler([] { DropUnusedAssetsOfOpenBundles(); });
 }
 
 }  // namespace engine

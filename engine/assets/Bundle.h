@@ -49,6 +49,14 @@ class Bundle {
   void Close(bool unloadAllLoadedObjects);
   bool isClosed() const { return m_archive == nullptr; }
 
+  // Forgets cached assets that nobody else holds any more (a later Load decodes them
+  // again); returns how many. The engine's "unload unused assets" step runs it over every
+  // open bundle once InstallUnusedAssetsHandler has registered it with the running world
+  // (it returns the handler's id).
+  int DropUnusedAssets();
+  static int DropUnusedAssetsOfOpenBundles();
+  static int InstallUnusedAssetsHandler();
+
  private:
   Bundle() = default;
   struct CatalogEntry {

@@ -313,3 +313,25 @@ TEST(AssetBundle, ManifestRefusesCyclesAndUnknownBundles) {
   EXPECT_FALSE(BundleManifest::Parse(R"({"format": 1, "bundles": {"a": "b"}})", &error));
   EXPECT_FALSE(error.empty());
 }
+
+#include "engine/app/Engine.h"
+#include "engine/core/SceneManager.h"
+
+TEST(AssetBundle, UnloadingUnusedAssetsForgetsOnlyWhatNobodyHolds) {
+  Engine engine;
+  Bundle::InstallUnusedAssetsHandler();
+  auto bundle = Bundle::FromBytes(SampleWriter().WriteToMemory(), "mem");
+  ASSERT_TRUE(bundle);
+  auto held = bundle->Load<TextAsset>("phrase");
+  std::weak_ptr<Asset> unheld = bundle->Load("Bg");
+  ASSERT_FALSE(unheld.expired());  // kept by the bundle's cache
+
+  auto op = SceneManager::UnloadUnusedAssets();
+  engine.Step(0.1);
+  ASSERT_TRUE(op->isDone());
+  EXPECT_TRUE(unheld.expired());
+  EXPECT_EQ(bundle->Load<TextAsset>("phrase"), held);  // still the same object
+  auto again = bundle->Load<TextureAsset>("Bg");        // decoded afresh
+  ASSERT_TRUE(again && again->texture());
+  EXPECT_EQ(bundle->DropUnusedAssets(), 0);
+}
