@@ -14,7 +14,7 @@ struct Parser {
   std::string error;
 
   bool Fail(const std::string& path, const std::string& why) {
-    error = "node \"" + path + "\": " + why;
+    error = path.empty() ? why : "node \"" + path + "\": " + why;
     return false;
   }
 

@@ -16,6 +16,8 @@ std::unique_ptr<AudioBackend>& Current() {
 }  // namespace
 
 AudioBackend& AudioSystem::Start(Mode mode) {
+  // The old backend goes first: two mixer backends must not share the device.
+  Shutdown();
   if (mode == Mode::Device) {
     std::string error;
     if (auto mixer = MixerAudioBackend::Open(&error)) return Start(std::move(mixer));
