@@ -34,9 +34,11 @@ bool Engine::IsQuitRequested() const {
   return m_quitRequested || m_frontEnd->IsQuitRequested();
 }
 
-void Engine::Step(double dt) {
+void Engine::Step(double dt) { RunFrame(dt, -1.0); }
+
+void Engine::RunFrame(double dt, double realtime) {
   World& w = *m_world;
-  w.BeginFrame(dt);
+  w.BeginFrame(dt, realtime);
   m_frontEnd->PollEvents();
   RunPhase(FramePhase::Input);
   w.RunCreated();
@@ -61,14 +63,18 @@ void Engine::StepFrames(int frames, double dt) {
 
 void Engine::RunRealtime() {
   using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
+  const auto loopStart = Clock::now();
+  const double realtimeAtStart = m_world->clock().realtime;
+  auto last = loopStart;
   bool first = true;
   while (!IsQuitRequested()) {
     auto frameStart = Clock::now();
     double dt = first ? 0.0 : std::chrono::duration<double>(frameStart - last).count();
     first = false;
     last = frameStart;
-    Step(std::clamp(dt, 0.0, kMaximumDeltaTime));
+    double realtime =
+        realtimeAtStart + std::chrono::duration<double>(frameStart - loopStart).count();
+    RunFrame(std::clamp(dt, 0.0, kMaximumDeltaTime), realtime);
     if (m_targetFrameRate > 0) {
       auto budget = std::chrono::duration_cast<Clock::duration>(
           std::chrono::duration<double>(1.0 / m_targetFrameRate));

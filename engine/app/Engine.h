@@ -68,6 +68,8 @@ class Engine {
     bool removed = false;
   };
   void RunPhase(FramePhase phase);
+  // One frame of `dt` seconds; `realtime` < 0 advances real time by dt.
+  void RunFrame(double dt, double realtime);
 
   std::unique_ptr<FrontEnd> m_frontEnd;
   std::unique_ptr<World> m_world;

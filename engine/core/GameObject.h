@@ -53,6 +53,7 @@ class GameObject final : public Object {
     return raw;
   }
 
+  // Component lookups skip components already marked by Destroy.
   template <typename T>
   T* GetComponent() const {
     for (const auto& c : m_components)

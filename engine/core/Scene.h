@@ -1,6 +1,7 @@
 #pragma once
-// One loaded scene: a name and its root objects in order. Scenes are created and destroyed
-// by the SceneManager; the persistent scene "DontDestroyOnLoad" holds the survivors.
+// One scene: a name and its root objects in order. Scenes are made by the SceneManager; the
+// persistent scene "DontDestroyOnLoad" holds the survivors. A replaced scene stays valid
+// (empty, isLoaded() false) for the rest of the run, so a held Scene* never dangles.
 #include <memory>
 #include <string>
 #include <vector>

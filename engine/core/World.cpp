@@ -562,8 +562,10 @@ void World::SwitchScene(const std::string& name) {
       scene->m_roots.push_back(std::move(r));
     }
     old->m_roots.clear();
-    m_scenes.erase(std::find_if(m_scenes.begin(), m_scenes.end(),
-                                [old](const auto& s) { return s.get() == old; }));
+    auto gone = std::find_if(m_scenes.begin(), m_scenes.end(),
+                             [old](const auto& s) { return s.get() == old; });
+    m_unloadedScenes.push_back(std::move(*gone));
+    m_scenes.erase(gone);
   }
 
   {

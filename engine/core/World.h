@@ -147,6 +147,8 @@ class World {
   World* m_previous = nullptr;
   Clock m_clock;
   std::vector<std::unique_ptr<Scene>> m_scenes;
+  // Unloaded scenes are kept (empty) so that a Scene* held by game code never dangles.
+  std::vector<std::unique_ptr<Scene>> m_unloadedScenes;
   Scene* m_activeScene = nullptr;
   Scene* m_persistentScene = nullptr;
   int m_nextSceneHandle = 1;

@@ -41,6 +41,7 @@ TEST_F(SceneTest, SwitchReplacesTheSceneAtTheEndOfTheFrameAndKeepsSurvivors) {
   Object::DontDestroyOnLoad(keeper);
   Ref<GameObject> old = GameObject::Find("StartRoot");
   ASSERT_TRUE(old);
+  engine::Scene* start = SceneManager::GetActiveScene();
   Step();
   journal.clear();
 
@@ -52,6 +53,8 @@ TEST_F(SceneTest, SwitchReplacesTheSceneAtTheEndOfTheFrameAndKeepsSurvivors) {
                               "GameRoot.Awake", "GameRoot.OnEnable"}));
   EXPECT_FALSE(old);
   EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Game");
+  EXPECT_FALSE(start->isLoaded()) << "a held pointer to the replaced scene stays readable";
+  EXPECT_EQ(start->rootCount(), 0);
   EXPECT_EQ(keeper->scene(), SceneManager::GetPersistentScene());
   EXPECT_EQ(keeper->transform()->childCount(), 1);
   auto found = Object::FindObjectsOfType<Probe>();
