@@ -283,4 +283,23 @@ TEST_F(RoutineTest, ScheduledCallsRunWhenDueRepeatAndCancel) {
   EXPECT_EQ(other, 0) << "cancelled with its host";
 }
 
+TEST_F(RoutineTest, AFreshlyBoundActionCancelsTheOneScheduledEarlier) {
+  struct Ticker : engine::Behaviour {
+    int ticks = 0, tocks = 0;
+    void Tick() { ++ticks; }
+    void Tock() { ++tocks; }
+  };
+  auto* t = GameObject::Create("Ticker")->AddComponent<Ticker>();
+  t->InvokeRepeating(engine::Action::Bind<&Ticker::Tick>(t), 0.0f, 0.1f);
+  t->InvokeRepeating(engine::Action::Bind<&Ticker::Tock>(t), 0.0f, 0.1f);
+  Step(2);
+  EXPECT_EQ(t->ticks, 2);
+  t->CancelInvoke(engine::Action::Bind<&Ticker::Tick>(t));
+  EXPECT_FALSE(t->IsInvoking(engine::Action::Bind<&Ticker::Tick>(t)));
+  EXPECT_TRUE(t->IsInvoking(engine::Action::Bind<&Ticker::Tock>(t)));
+  Step(2);
+  EXPECT_EQ(t->ticks, 2);
+  EXPECT_EQ(t->tocks, 4);
+}
+
 }  // namespace
