@@ -203,7 +203,7 @@ std::optional<ServerConfig> ServerConfig::FromJson(const json& doc, std::string&
     Section s(o, "server", error);
     s.Int("threads", c.threads, 1, 1024);
     s.Int("keepAliveSeconds", c.keepAliveSeconds, 0, 300);
-    s.Size("maxBodyBytes", c.maxBodyBytes, 256, 16 * 1024 * 1024);
+    s.Size("maxBodyBytes", c.maxBodyBytes, 256, 8 * 1024);
     s.Bool("durableCommits", c.durableCommits);
     s.Finish();
   }

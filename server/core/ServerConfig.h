@@ -27,7 +27,8 @@ class ServerConfig {
   int threads = 32;
   // An idle keep-alive connection holds a worker thread this long.
   int keepAliveSeconds = 2;
-  std::size_t maxBodyBytes = 16 * 1024;
+  // cpp-httplib refuses form bodies over 8 KiB whatever this says, so that is the ceiling.
+  std::size_t maxBodyBytes = 8 * 1024;
   bool durableCommits = true;
 
   int firstCoins = 2000;

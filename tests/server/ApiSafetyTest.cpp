@@ -66,7 +66,7 @@ TEST_F(ApiSafetyTest, MissingUnknownAndExpiredTokensAnswerMinusSix) {
 }
 
 TEST_F(ApiSafetyTest, MalformedPayloadsGetAClearErrorAndTheServerCarriesOn) {
-  StartWith(json::object());
+  StartWith({{"server", {{"maxBodyBytes", 1024}}}});
   auto sealed = [&](const std::string& text, const std::string& key) {
     return platform::crypto::DesEncryptToBase64(key, text).value();
   };
@@ -96,8 +96,8 @@ TEST_F(ApiSafetyTest, MalformedPayloadsGetAClearErrorAndTheServerCarriesOn) {
   EXPECT_EQ(json::parse(client().PostParam("login/getSystemConfigList", "gameKey").body)["code"], 1003);
 
   // A body over the limit is refused before it is read; an unknown path is not found.
-  std::string huge = "param=" + std::string(64 * 1024, 'A');
-  EXPECT_EQ(client().PostRaw("ad/startVideo", huge).status, 413);
+  EXPECT_EQ(client().PostRaw("ad/startVideo", "param=" + std::string(2000, 'A')).status, 413);
+  EXPECT_EQ(client().PostRaw("ad/startVideo", "param=" + std::string(64 * 1024, 'A')).status, 413);
   EXPECT_EQ(client().PostParam("ad/unknownThing", "x").status, 404);
   // A path crafted to start a forged log line is logged on one line.
   EXPECT_EQ(client().PostParam("ad/x%0A[error]%20forged", "x").status, 404);
