@@ -93,7 +93,7 @@ TEST_F(PrefsTest, EveryWriteIsOnDiskWhenItReturnsAndTheFileIsOwnerOnly) {
 }
 
 TEST_F(PrefsTest, DamagedFileIsMovedAsideAndAFreshStoreUsed) {
-  const std::string garbage = "this is not a database, but it must be kept for inspection";
+  const std::string garbage = "this is not a database, and it must be kept as it was";
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path) << garbage << std::string(4096, 'x');
   std::ofstream(path + "-journal") << "stale journal";
