@@ -1,0 +1,86 @@
+// The window front end on SDL's offscreen video driver: mouse and wheel events become
+// pointer events in drawable pixels with y up, closing the window asks to quit, and a
+// frame drawn through the UI can be read back from the window's renderer.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "engine/app/Engine.h"
+#include "engine/app/FrontEndFactory.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/sdl/SdlFrontEnd.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectLayout.h"
+
+namespace engine {
+namespace {
+
+TEST(RenderWindowFrontEndTest, TranslatesEventsAndDrawsLetterboxed) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  FrontEndOptions options;
+  options.windowWidth = 540;
+  options.windowHeight = 960;
+  options.vsync = false;
+  auto created = CreateFrontEnd(options);
+  if (!created) GTEST_SKIP() << "no offscreen video driver in this SDL build";
+  auto* window = dynamic_cast<SdlFrontEnd*>(created.get());
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->IsHeadless());
+  RectLayout::Reset();
+  Engine engine(std::move(created));
+  FrontEnd::Size size = window->WindowSize();
+  ASSERT_GT(size.width, 0);
+
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 100;
+  e.button.y = 200;
+  SDL_PushEvent(&e);
+  e.type = SDL_MOUSEBUTTONUP;
+  SDL_PushEvent(&e);
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.preciseY = 2;
+  SDL_PushEvent(&wheel);
+  window->PollEvents();
+  auto events = window->input().Take();
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events[0].type, InputEvent::Type::PointerDown);
+  float scale = static_cast<float>(size.width) / 540.0f;  // drawable pixels per window point
+  EXPECT_FLOAT_EQ(events[0].position.x, 100 * scale);
+  EXPECT_FLOAT_EQ(events[0].position.y, static_cast<float>(size.height) - 200 * scale) << "y measured up";
+  EXPECT_EQ(events[1].type, InputEvent::Type::PointerUp);
+  EXPECT_EQ(events.back().type, InputEvent::Type::Scroll);
+  EXPECT_FLOAT_EQ(events.back().scroll.y, 2);
+
+  GameObject* canvasObject = GameObject::Create("Canvas");
+  canvasObject->AddComponent<Canvas>();
+  GameObject* box = GameObject::Create("Box", canvasObject->transform());
+  box->transform()->SetIsRect(true);
+  box->transform()->SetSizeDelta({1080, 960});
+  box->transform()->SetAnchoredPosition({0, 480});  // the top half of the canvas
+  box->AddComponent<Image>()->color = {0, 0, 1, 1};
+  engine.Step(1.0 / 60);
+  PngCodec::Image img;
+  ASSERT_TRUE(window->renderer()->ReadPixels(img));
+  auto px = [&](int x, int y) { return img.rgba[(static_cast<size_t>(y) * img.width + x) * 4 + 2]; };
+  EXPECT_EQ(px(img.width / 2, img.height / 4), 255);
+  EXPECT_EQ(px(img.width / 2, img.height * 3 / 4), 0);
+
+  SDL_Event quit{};
+  quit.type = SDL_WINDOWEVENT;
+  quit.window.event = SDL_WINDOWEVENT_CLOSE;
+  quit.window.windowID = 1;
+  SDL_PushEvent(&quit);
+  engine.Step(1.0 / 60);
+  EXPECT_TRUE(engine.IsQuitRequested());
+  RectLayout::Reset();
+}
+
+}  // namespace
+}  // namespace engine
