@@ -141,6 +141,11 @@ TEST_F(ContentBuilderTest, BadSourcesFailTheBuildAndWriteNothing) {
       {"Common/Music/Ui/bad.sound.json", R"({"instruments":{},"tracks":[]})", "\"instruments\" must be"},
       {"Common/Atlas/Main/Broken.svg", "<svg", "rsvg-convert failed"},
       {"UI/View/MainView/MainView.png", "not a png", "MainView"},
+      {"UI/View/Other/Broken.json", R"({"format":1,"name":"B","fields":{"a":"Main|NoSuchSprite"}})",
+       "atlas Main has no sprite \"NoSuchSprite\""},
+      {"UI/View/Other/Broken.json", R"({"format":1,"name":"B","fields":{"a":"Shop|Coin"}})", "names no atlas"},
+      {"UI/View/Other/Broken.json", R"({"format":1,"name":"B","fields":{"a":"Common/Music/Ui/NoSound"}})",
+       "refers to Common/Music/Ui/NoSound, which no source provides"},
       {"Chinese/Config/phrase.json", R"({"dataList":[{"id":1,"content":"1,4,一心一意","slatNum":1}]})",
        "leaves the board"},
   };

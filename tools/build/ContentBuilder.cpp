@@ -1,6 +1,7 @@
 #include "tools/build/ContentBuilder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -167,7 +168,11 @@ class BuildRun {
         continue;
       }
       if (source.kind != Kind::AtlasSettings) m_bundleOfAsset[source.assetPath] = bundle;
-      if (source.kind == Kind::Sprite) m_atlasBundle[source.atlasTag] = bundle;
+      if (source.kind == Kind::Sprite) {
+        m_atlasBundle[source.atlasTag] = bundle;
+        m_spritesOfAtlas[source.atlasTag].insert(source.file.stem().string());
+      }
+      m_topFolders.insert(source.assetPath.substr(0, source.assetPath.find('/')));
     }
   }
 
@@ -274,7 +279,9 @@ class BuildRun {
   }
 
   // A template depends on the bundles of the assets its fields name: "atlas|sprite" names
-  // a sprite atlas, any other known asset path names that asset.
+  // a sprite of an atlas, any other known asset path names that asset. A sprite reference
+  // or an asset path (a text starting with a top content folder) that names nothing is a
+  // broken template and fails the build.
   void NoteDependencies(const Source& source, const Bytes& bytes) {
     const std::string bundle = ContentBuilder::BundleOf(source.assetPath);
     auto& deps = m_direct[bundle];
@@ -284,14 +291,41 @@ class BuildRun {
     CollectStrings(doc, strings);
     for (const auto& text : strings) {
       std::string other;
-      if (const std::size_t bar = text.find('|'); bar != std::string::npos && text.find('/') == std::string::npos) {
-        const auto atlas = m_atlasBundle.find(text.substr(0, bar));
-        if (atlas != m_atlasBundle.end()) other = atlas->second;
+      if (IsSpriteReference(text)) {
+        const std::size_t bar = text.find('|');
+        const std::string tag = text.substr(0, bar);
+        const auto atlas = m_atlasBundle.find(tag);
+        if (atlas == m_atlasBundle.end()) {
+          Error(source.relative + ": sprite \"" + text + "\" names no atlas (no folder Common/Atlas/" + tag + ")");
+          continue;
+        }
+        if (!m_spritesOfAtlas[tag].count(text.substr(bar + 1))) {
+          Error(source.relative + ": atlas " + tag + " has no sprite \"" + text.substr(bar + 1) + "\"");
+          continue;
+        }
+        other = atlas->second;
       } else if (const auto asset = m_bundleOfAsset.find(text); asset != m_bundleOfAsset.end()) {
         other = asset->second;
+      } else if (const std::size_t slash = text.find('/');
+                 slash != std::string::npos && m_topFolders.count(text.substr(0, slash)) &&
+                 text.find_first_of(" :") == std::string::npos) {
+        Error(source.relative + ": refers to " + text + ", which no source provides");
+        continue;
       }
       if (!other.empty() && other != bundle) deps.insert(other);
     }
+  }
+
+  // "Tag|Sprite": two identifiers, the first starting with a letter.
+  static bool IsSpriteReference(const std::string& text) {
+    const std::size_t bar = text.find('|');
+    if (bar == std::string::npos || bar == 0 || bar + 1 >= text.size()) return false;
+    if (!std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (i != bar && !std::isalnum(c) && c != '_' && c != '-' && c != '@') return false;
+    }
+    return text.find('|', bar + 1) == std::string::npos;
   }
 
   void AddAtlases() {
@@ -439,6 +473,8 @@ class BuildRun {
   std::map<std::string, std::set<std::string>> m_direct;
   std::map<std::string, std::unique_ptr<engine::BundleWriter>> m_writers;
   std::set<std::string> m_soundCacheUsed;
+  std::map<std::string, std::set<std::string>> m_spritesOfAtlas;
+  std::set<std::string> m_topFolders;
 };
 
 }  // namespace
