@@ -14,7 +14,17 @@ void AudioPlayer::Bind(FieldBinder<AudioPlayer>& b) {
       .Setter<bool>("loop", [](AudioPlayer& p, bool v) { p.SetLoop(v); });
 }
 
+void AudioPlayer::Revalidate() const {
+  auto& backend = AudioSystem::backend();
+  (void)backend;  // makes sure a backend runs before the generation is read
+  if (m_generation == AudioSystem::generation()) return;
+  m_generation = AudioSystem::generation();
+  m_voice = 0;
+  m_oneShots.clear();
+}
+
 void AudioPlayer::Prune() const {
+  Revalidate();
   auto& backend = AudioSystem::backend();
   m_oneShots.erase(std::remove_if(m_oneShots.begin(), m_oneShots.end(),
                                   [&](const OneShot& s) {
@@ -24,6 +34,7 @@ void AudioPlayer::Prune() const {
 }
 
 void AudioPlayer::SetVolume(float volume) {
+  Revalidate();
   m_volume = std::clamp(volume, 0.0f, 1.0f);
   auto& backend = AudioSystem::backend();
   if (m_voice) backend.SetVolume(m_voice, m_volume);
@@ -32,11 +43,13 @@ void AudioPlayer::SetVolume(float volume) {
 }
 
 void AudioPlayer::SetLoop(bool loop) {
+  Revalidate();
   m_loop = loop;
   if (m_voice) AudioSystem::backend().SetLoop(m_voice, loop);
 }
 
 void AudioPlayer::Play() {
+  Revalidate();
   auto& backend = AudioSystem::backend();
   if (m_voice) backend.Stop(m_voice);
   m_voice = 0;
@@ -57,6 +70,7 @@ void AudioPlayer::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volu
 }
 
 void AudioPlayer::Pause() {
+  Revalidate();
   auto& backend = AudioSystem::backend();
   m_paused = true;
   if (m_voice) backend.SetPaused(m_voice, true);
@@ -64,6 +78,7 @@ void AudioPlayer::Pause() {
 }
 
 void AudioPlayer::UnPause() {
+  Revalidate();
   auto& backend = AudioSystem::backend();
   m_paused = false;
   if (m_voice) backend.SetPaused(m_voice, false);
@@ -72,6 +87,7 @@ void AudioPlayer::UnPause() {
 
 void AudioPlayer::Stop() {
   if (!AudioSystem::started()) return;
+  Revalidate();
   auto& backend = AudioSystem::backend();
   if (m_voice) backend.Stop(m_voice);
   m_voice = 0;
@@ -81,6 +97,7 @@ void AudioPlayer::Stop() {
 }
 
 bool AudioPlayer::isPlaying() const {
+  Revalidate();
   return m_voice && AudioSystem::backend().State(m_voice) == VoiceState::Playing;
 }
 

@@ -53,13 +53,16 @@ class AudioPlayer : public Behaviour {
     float scale;
   };
   void Prune() const;
+  // Forgets voices made by a backend that is no longer the running one.
+  void Revalidate() const;
 
   std::shared_ptr<AudioClip> m_clip;
   float m_volume = 1.0f;
   bool m_loop = false;
   bool m_paused = false;
-  AudioBackend::VoiceId m_voice = 0;
+  mutable AudioBackend::VoiceId m_voice = 0;
   mutable std::vector<OneShot> m_oneShots;
+  mutable std::uint64_t m_generation = 0;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 namespace engine {
 
 namespace {
+std::uint64_t s_generation = 1;
 std::unique_ptr<AudioBackend>& Current() {
   static std::unique_ptr<AudioBackend> backend;
   return backend;
@@ -28,14 +29,24 @@ AudioBackend& AudioSystem::Start(Mode mode) {
 
 AudioBackend& AudioSystem::Start(std::unique_ptr<AudioBackend> backend) {
   Current() = std::move(backend);
+  ++s_generation;
   Log::Info("audio backend: " + std::string(Current()->name()));
   return *Current();
 }
 
-void AudioSystem::Shutdown() { Current().reset(); }
+void AudioSystem::Shutdown() {
+  if (!Current()) return;
+  Current().reset();
+  ++s_generation;
+}
+
+std::uint64_t AudioSystem::generation() { return s_generation; }
 
 AudioBackend& AudioSystem::backend() {
-  if (!Current()) Current() = std::make_unique<NullAudioBackend>();
+  if (!Current()) {
+    Current() = std::make_unique<NullAudioBackend>();
+    ++s_generation;
+  }
   return *Current();
 }
 

@@ -2,6 +2,7 @@
 // The process's one sound output, chosen once at start: the mixer backend when there is
 // an audio device and the run is not headless, the null backend otherwise. Players reach
 // it through backend(); the frame loop calls Update once per frame.
+#include <cstdint>
 #include <memory>
 
 #include "engine/audio/AudioBackend.h"
@@ -23,6 +24,9 @@ class AudioSystem {
   // The running backend; starts the null backend if nothing was started.
   static AudioBackend& backend();
   static bool started();
+  // Changes whenever the backend is started or shut down: voice ids of another generation
+  // mean nothing to the running backend.
+  static std::uint64_t generation();
   static void Update(float realDeltaSeconds);
   // Plugs Update(Time::unscaledDeltaTime()) into the engine's Update phase; returns the
   // system id.

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <SDL.h>
+
 #include "AssetTestData.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
@@ -163,6 +165,21 @@ TEST(MixerAudioBackendTest, PlaysStopsAndPausesOnTheDummyDriver) {
   mixer->Update(0.0f);
   EXPECT_EQ(mixer->ActiveVoiceCount(), 1);
 
+  // Short voices end by themselves, and a loop switched off ends after its pass. The dummy
+  // driver mixes in real time, so this waits (up to two seconds) for the mixer.
+  auto blip = Clip(0.05f, 22050);
+  const auto once = mixer->Play(blip, 1.0f, false);
+  const auto loopOff = mixer->Play(blip, 1.0f, true);
+  mixer->SetLoop(loopOff, false);
+  for (int i = 0; i < 200 && (mixer->State(once) != VoiceState::None ||
+                              mixer->State(loopOff) != VoiceState::None); ++i) {
+    SDL_Delay(10);
+    mixer->Update(0.01f);
+  }
+  EXPECT_EQ(mixer->State(once), VoiceState::None);
+  EXPECT_EQ(mixer->State(loopOff), VoiceState::None);
+  EXPECT_EQ(mixer->State(looped), VoiceState::Playing);
+
   // Bytes the mixer cannot decode play nothing and say why.
   auto fake = AudioClip::FromBytes("fake", MakeOggHeaders(48000, 2, 48000));
   ASSERT_TRUE(fake);
@@ -250,4 +267,19 @@ TEST_F(AudioPlayerTest, ClipPlaysOnceOrLoopedAndPausesResumesStops) {
   player->SetEnabled(false);
   EXPECT_FALSE(player->isPlaying());
   EXPECT_EQ(backend->ActiveVoiceCount(), 0);
+}
+
+TEST_F(AudioPlayerTest, VoicesOfAReplacedBackendAreForgotten) {
+  player->SetClip(Clip(5.0f));
+  player->Play();
+  ASSERT_TRUE(player->isPlaying());
+  // A new backend numbers its voices from 1 again.
+  auto* fresh = static_cast<NullAudioBackend*>(&AudioSystem::Start(std::make_unique<NullAudioBackend>()));
+  const auto other = fresh->Play(Clip(5.0f), 1.0f, false);
+  EXPECT_FALSE(player->isPlaying());
+  player->Stop();
+  EXPECT_EQ(fresh->State(other), VoiceState::Playing);
+  player->Play();
+  EXPECT_TRUE(player->isPlaying());
+  EXPECT_EQ(fresh->ActiveVoiceCount(), 2);
 }
