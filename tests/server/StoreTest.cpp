@@ -1,0 +1,95 @@
+// The data folder and the SQLite store on disk: owner-only files, a secret that survives,
+// and a schema that is never downgraded.
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "server/store/DataDir.h"
+#include "server/store/sqlite/SqliteStore.h"
+
+namespace server {
+namespace {
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tesmaru-store-XXXXXX").string();
+    m_root = mkdtemp(pattern.data());
+  }
+  void TearDown() override { std::filesystem::remove_all(m_root); }
+  static unsigned Mode(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 0777;
+  }
+  std::string m_root;
+};
+
+TEST_F(StoreTest, DataFolderSecretAndDatabaseAreOwnerOnly) {
+  std::string error;
+  std::string path = m_root + "/data";
+  std::filesystem::create_directory(path);
+  ::chmod(path.c_str(), 0755);
+  auto dir = DataDir::Prepare(path, error);
+  ASSERT_TRUE(dir) << error;
+  EXPECT_EQ(Mode(path), 0700u);
+  auto secret = dir->LoadOrCreateSecret(error);
+  ASSERT_TRUE(secret) << error;
+  EXPECT_EQ(secret->size(), DataDir::kSecretLength);
+  EXPECT_EQ(Mode(dir->SecretPath()), 0600u);
+  EXPECT_EQ(dir->LoadOrCreateSecret(error), secret);
+  auto other = DataDir::Prepare(m_root + "/other", error)->LoadOrCreateSecret(error);
+  EXPECT_NE(other, secret);
+
+  auto store = SqliteStore::Open(dir->DatabasePath(), true, error);
+  ASSERT_TRUE(store) << error;
+  store->Transact([](StoreSession& s) {
+    Account a;
+    a.uuid = "u";
+    a.objectId = "o";
+    s.InsertAccount(a);
+  });
+  EXPECT_EQ(Mode(dir->DatabasePath()), 0600u);
+  EXPECT_EQ(Mode(dir->DatabasePath() + "-wal"), 0600u);
+
+  // A damaged secret is refused rather than silently replaced with a new key.
+  std::ofstream(dir->SecretPath()) << "short\n";
+  EXPECT_FALSE(dir->LoadOrCreateSecret(error));
+  EXPECT_NE(error.find("damaged"), std::string::npos);
+}
+
+TEST_F(StoreTest, FailedUnitOfWorkLeavesNothingBehind) {
+  std::string error;
+  auto store = SqliteStore::Open(m_root + "/t.db", false, error);
+  ASSERT_TRUE(store) << error;
+  EXPECT_THROW(store->Transact([](StoreSession& s) {
+    Account a;
+    a.uuid = "u1";
+    a.objectId = "o1";
+    s.InsertAccount(a);
+    a.uuid = "u2";
+    s.InsertAccount(a);  // the same objectId again
+  }), std::runtime_error);
+  store->Transact([](StoreSession& s) { EXPECT_TRUE(s.Accounts().empty()); });
+}
+
+TEST_F(StoreTest, SchemaIsMigratedOnceAndANewerOneIsRefused) {
+  std::string path = m_root + "/t.db";
+  std::string error;
+  ASSERT_TRUE(SqliteStore::Open(path, false, error));
+  ASSERT_TRUE(SqliteStore::Open(path, false, error)) << error;  // already current
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  std::string bump = "PRAGMA user_version = " + std::to_string(SqliteStore::SchemaVersion() + 1);
+  ASSERT_EQ(sqlite3_exec(db, bump.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_FALSE(SqliteStore::Open(path, false, error));
+  EXPECT_NE(error.find("newer"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace server
