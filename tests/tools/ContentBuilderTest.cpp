@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/assets/Bundle.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/assets/BundleManifest.h"
 #include "engine/assets/SpriteAtlasAsset.h"
 #include "engine/assets/TextAsset.h"
@@ -102,7 +103,11 @@ TEST_F(ContentBuilderTest, PacksEveryKindIntoBundlesTheEngineReads) {
 
   auto music = engine::Bundle::Open((Out() / "common/music/ui.asset").string());
   ASSERT_TRUE(music);
-  EXPECT_EQ(music->TypeOf("ui_Sound_CommonClick"), engine::AssetType::Audio);
+  auto clip = music->Load<engine::AudioClip>("ui_Sound_CommonClick");
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->frequency(), 44100);
+  EXPECT_EQ(clip->channels(), 1);
+  EXPECT_NEAR(clip->length(), 0.06, 0.005);  // 0.1 beat at 120 BPM plus the 10 ms release
   auto own = engine::Bundle::Open((Out() / "common/foo/bar.asset").string());
   ASSERT_TRUE(own);
   EXPECT_TRUE(own->Contains("Bar@"));
