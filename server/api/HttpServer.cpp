@@ -84,13 +84,15 @@ bool HttpServer::Bind(const Listen& listen, std::string& error) {
   });
   http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
     char line[512];
-    double ms = 0;
+    // Requests refused before routing (an oversized body) have no start time.
+    char ms[32] = "-";
     if (t_trace.started) {
-      ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t_trace.start).count();
+      std::snprintf(ms, sizeof ms, "%.2f",
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t_trace.start).count());
     }
     std::string code = t_trace.answered ? std::to_string(static_cast<int>(t_trace.code)) : "-";
     // The path is printed without any query string, so nothing a caller appends is logged.
-    std::snprintf(line, sizeof line, "request %.16s %s status=%d code=%s ms=%.2f",
+    std::snprintf(line, sizeof line, "request %.16s %s status=%d code=%s ms=%s",
                   LoggablePath(req.method).c_str(), LoggablePath(req.path).c_str(), res.status, code.c_str(), ms);
     std::string text = line;
     if (!t_trace.note.empty()) text += " note=\"" + t_trace.note + "\"";
