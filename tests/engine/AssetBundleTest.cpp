@@ -335,3 +335,45 @@ TEST(AssetBundle, UnloadingUnusedAssetsForgetsOnlyWhatNobodyHolds) {
   ASSERT_TRUE(again && again->texture());
   EXPECT_EQ(bundle->DropUnusedAssets(), 0);
 }
+
+#include "engine/assets/ResourceFolder.h"
+
+TEST(AssetResourceFolder, LoadsLooseFilesByAssetPath) {
+  ScratchDir dir;
+  std::filesystem::create_directories(dir / "UI/Loading");
+  std::filesystem::create_directories(dir / "Common/Atlas");
+  auto write = [&](const std::string& rel, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(dir / rel, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  auto text = [](std::string_view s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
+  write("UI/Loading/Root.json", text(kTemplate));
+  write("UI/Loading/Bar.png", MakePng(4, 2));
+  write("Common/Atlas/Main.atlas.json", text(kAtlas));
+  write("Common/Atlas/Main.png", MakePng(16, 16));
+  write("Common/tick.wav", MakeWav(8000, 1, 2000));
+  write("Common/notes.txt", text("hello"));
+  write("Common/broken.json", text("{"));
+
+  ResourceFolder res(dir.path().string());
+  auto tpl = res.Load<TemplateAsset>("UI/Loading/Root");
+  ASSERT_TRUE(tpl);
+  EXPECT_EQ(tpl->root().name, "FrameIcon");
+  EXPECT_EQ(res.Load("UI/Loading/Root"), tpl);  // cached
+  EXPECT_EQ(res.Load<TextureAsset>("UI/Loading/Bar")->texture()->width(), 4);
+  auto atlas = res.Load<SpriteAtlasAsset>("Common/Atlas/Main");  // not taken for a texture
+  ASSERT_TRUE(atlas);
+  EXPECT_TRUE(atlas->FindFrame("Btn"));
+  EXPECT_FLOAT_EQ(res.Load<AudioClip>("Common/tick")->length(), 0.25f);
+  EXPECT_EQ(res.Load<TextAsset>("Common/notes")->text(), "hello");
+
+  LogCapture log;
+  EXPECT_FALSE(res.Load("Common/none"));
+  EXPECT_EQ(log.lines().size(), 0u);  // missing is not an error
+  EXPECT_FALSE(res.Load("Common/broken"));
+  EXPECT_TRUE(log.Contains("resources: cannot load \"Common/broken\""));
+  for (const char* escape : {"../etc/passwd", "Common/../../x", "/etc/passwd", "Common//tick", "./Common/tick"}) {
+    EXPECT_FALSE(res.Load(escape)) << escape;
+  }
+  EXPECT_TRUE(log.Contains("refused asset path \"../etc/passwd\""));
+}
