@@ -4,6 +4,7 @@
 // per frame. TLS peer and host verification are always on. Main thread only.
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -13,7 +14,8 @@ class WebRequest;
 
 class WebRequestScheduler {
  public:
-  // The scheduler the frame loop pumps and WebRequest::Send uses by default.
+  // The process-wide scheduler WebRequest::Send uses by default. The launcher attaches it
+  // to the engine (AttachTo) so that the frame loop pumps it.
   static WebRequestScheduler& Instance();
 
   WebRequestScheduler();
