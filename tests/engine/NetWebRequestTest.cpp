@@ -45,17 +45,31 @@ bool PumpUntil(WebRequestScheduler& scheduler, const std::function<bool()>& done
   return true;
 }
 
-int FreeLoopbackPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
+// A loopback TCP socket bound to a free port; with `listening` false nothing accepts on
+// it, so a connection is refused, and no other test can take the port meanwhile.
+class BoundPort {
+ public:
+  explicit BoundPort(bool listening) {
+    m_fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    m_port = ntohs(addr.sin_port);
+    if (listening) listen(m_fd, 1);
+  }
+  ~BoundPort() { close(m_fd); }
+  int port() const { return m_port; }
+
+ private:
+  int m_fd = -1;
+  int m_port = 0;
+};
+
+// A port that was free a moment ago, for a server started in another process.
+int FreeLoopbackPort() { return BoundPort(false).port(); }
 
 }  // namespace
 
@@ -113,7 +127,8 @@ TEST(NetWebRequest, StatusAndBodyAreReportedAsTheyCame) {
 
 TEST(NetWebRequest, RefusedConnectionGivesAnErrorText) {
   WebRequestScheduler scheduler;
-  auto request = WebRequest::Get("http://127.0.0.1:" + std::to_string(FreeLoopbackPort()) + "/");
+  const BoundPort closed(false);
+  auto request = WebRequest::Get("http://127.0.0.1:" + std::to_string(closed.port()) + "/");
   request->Send(scheduler);
   ASSERT_TRUE(PumpUntil(scheduler, [&] { return request->isDone(); }));
   EXPECT_NE(request->error(), "");
@@ -276,8 +291,9 @@ class NetWebRequestTls : public ::testing::Test {
                             (m_dir / "key.pem").string() + " -out " + (m_dir / "cert.pem").string() +
                             " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    m_port = FreeLoopbackPort();
-    StartServer();
+    // Another process may take the chosen port before s_server binds it; try a few.
+    for (int attempt = 0; attempt < 3 && m_pid <= 0; ++attempt) StartServer(FreeLoopbackPort());
+    ASSERT_GT(m_pid, 0) << "openssl s_server did not start";
   }
   void TearDown() override {
     if (m_pid > 0) {
@@ -288,31 +304,40 @@ class NetWebRequestTls : public ::testing::Test {
     if (!m_dir.empty()) std::filesystem::remove_all(m_dir);
   }
 
-  // Runs `openssl s_server -www` and waits for it to say it accepts connections.
-  void StartServer() {
+  // Runs `openssl s_server -www` on `port` and waits for it to say it accepts connections;
+  // leaves m_pid at -1 when it ended instead.
+  void StartServer(int port) {
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    const std::string accept = "127.0.0.1:" + std::to_string(m_port);
+    const std::string accept = "127.0.0.1:" + std::to_string(port);
     const std::string cert = (m_dir / "cert.pem").string(), key = (m_dir / "key.pem").string();
     std::vector<std::string> args = {"openssl", "s_server", "-accept", accept, "-cert", cert, "-key", key, "-www"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    ASSERT_EQ(posix_spawnp(&m_pid, "openssl", &actions, nullptr, argv.data(), environ), 0);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, "openssl", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
-    m_out = pipeFds[0];
+    ASSERT_EQ(rc, 0);
     std::string seen;
     char buf[256];
     while (seen.find("ACCEPT") == std::string::npos) {
-      const ssize_t n = read(m_out, buf, sizeof buf);
-      ASSERT_GT(n, 0) << "openssl s_server ended early: " << seen;
+      const ssize_t n = read(pipeFds[0], buf, sizeof buf);
+      if (n <= 0) {
+        close(pipeFds[0]);
+        waitpid(pid, nullptr, 0);
+        return;
+      }
       seen.append(buf, static_cast<size_t>(n));
     }
+    m_pid = pid;
+    m_out = pipeFds[0];
+    m_port = port;
   }
 
   std::string Url() const { return "https://127.0.0.1:" + std::to_string(m_port) + "/"; }
