@@ -125,6 +125,7 @@ TEST_F(ContentBuilderTest, RebuildsOnlyWhatChangedAndRemovesStaleBundles) {
     EXPECT_EQ(tools::ReadFile((Out() / bundle).string()), tools::ReadFile((m_root / "out2" / bundle).string())) << bundle;
   }
 
+  ASSERT_TRUE(tools::WriteFile((Out() / "someone/else.asset").string(), "not ours"));
   fs::remove(Source() / "Common/Foo/Bar@.json");
   Put("Chinese/Config/gameArg.json", R"({"dataList":[{"id":4,"name":"exchangeRatio","arg":"10000"}]})");
   const auto changed = Build(Out());
@@ -132,6 +133,7 @@ TEST_F(ContentBuilderTest, RebuildsOnlyWhatChangedAndRemovesStaleBundles) {
   EXPECT_EQ(Joined(changed.written), "chinese/config.asset streamingassets ");
   EXPECT_EQ(Joined(changed.removed), "common/foo/bar.asset ");
   EXPECT_FALSE(fs::exists(Out() / "common/foo/bar.asset"));
+  EXPECT_TRUE(fs::exists(Out() / "someone/else.asset"));
 }
 
 TEST_F(ContentBuilderTest, BadSourcesFailTheBuildAndWriteNothing) {

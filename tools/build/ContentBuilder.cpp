@@ -448,20 +448,26 @@ class BuildRun {
     for (const auto& path : unused) fs::remove(path, ec);
   }
 
+  // Only bundles this tool wrote before (listed in .cache/bundles) are ever removed, so an
+  // output folder that holds other files loses none of them.
   void RemoveStale(const std::map<std::string, Bytes>& files) {
     std::error_code ec;
     const fs::path out(m_options.outputDir);
-    std::vector<fs::path> stale;
-    for (auto it = fs::recursive_directory_iterator(out, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-      if (!it->is_regular_file() || it->path().extension() != ".asset") continue;
-      const std::string relative = fs::relative(it->path(), out).generic_string();
-      if (relative.rfind(".cache/", 0) != 0 && !files.count(relative)) stale.push_back(it->path());
+    const fs::path list = out / ".cache" / "bundles";
+    std::string previous = ReadFile(list.string()).value_or("");
+    std::size_t begin = 0;
+    while (begin < previous.size()) {
+      std::size_t end = previous.find('\n', begin);
+      if (end == std::string::npos) end = previous.size();
+      const std::string bundle = previous.substr(begin, end - begin);
+      begin = end + 1;
+      const bool safe = !bundle.empty() && bundle.find("..") == std::string::npos && bundle[0] != '/';
+      if (safe && !files.count(bundle) && fs::remove(out / bundle, ec)) m_report.removed.push_back(bundle);
     }
-    std::sort(stale.begin(), stale.end());
-    for (const auto& path : stale) {
-      if (fs::remove(path, ec)) m_report.removed.push_back(fs::relative(path, out).generic_string());
-    }
+    std::string current;
+    for (const auto& [bundle, bytes] : files) current += bundle + "\n";
+    std::string error;
+    if (!WriteFile(list.string(), current, &error)) Error(error);
   }
 
   const ContentBuilder::Options& m_options;

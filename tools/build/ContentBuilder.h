@@ -13,7 +13,7 @@
 //   *.png, *.ttf|*.otf, *.wav|*.ogg, *.bytes                  -> texture, font, audio, text
 // Files in folders named "sources", hidden files and notes (*.md, *.tsv, *.mjs, CMakeLists)
 // are not content. The output is deterministic; a bundle whose bytes did not change is not
-// rewritten, and bundle files that no source produces any more are removed.
+// rewritten, and bundle files it wrote before that no source produces any more are removed.
 #include <map>
 #include <string>
 #include <vector>
