@@ -70,6 +70,7 @@ TEST(SoundRenderer, EveryRecipeRendersToTheRightLengthWithoutClipping) {
     EXPECT_GT(stat["Minimum amplitude"], -0.99) << want.recipe;
     EXPECT_GT(stat["RMS amplitude"], 0.05) << want.recipe << " is nearly silent";
     EXPECT_LT(stat["RMS amplitude"], 0.45) << want.recipe << " is harsh";
+    EXPECT_LT(std::abs(stat["Mean amplitude"]), 0.01) << want.recipe << " carries a DC offset";
   }
 }
 
