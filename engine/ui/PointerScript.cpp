@@ -1,5 +1,6 @@
 #include "engine/ui/PointerScript.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
@@ -52,6 +53,15 @@ bool PointerScript::Click(const GameObject* go) {
   Press(p);
   Release(p);
   return true;
+}
+
+bool PointerScript::ClickPath(std::string_view path) {
+  const GameObject* go = GameObject::Find(path);
+  if (!go) {
+    Log::Warning("Scripted click: no object at " + std::string(path));
+    return false;
+  }
+  return Click(go);
 }
 
 bool PointerScript::Drag(const GameObject* from, Vec2 toCanvas, int steps) {

@@ -3,6 +3,8 @@
 // positions or at the centre of an object, queued into the running UI's input and
 // dispatched exactly like a player's. Nothing happens until the next frame's input phase,
 // or until Flush().
+#include <string_view>
+
 #include "engine/core/Vec2.h"
 #include "engine/core/Vec3.h"
 
@@ -20,6 +22,8 @@ class PointerScript {
   static void Scroll(Vec2 canvas, Vec2 delta);
   // Press and release at an object's centre. False when no UI runs or the object is null.
   static bool Click(const GameObject* go);
+  // The same for the first active object at a path ("Canvas/MainView/StartBtn").
+  static bool ClickPath(std::string_view path);
   // Press at `from`'s centre, move in `steps` even steps to `toCanvas`, release there.
   static bool Drag(const GameObject* from, Vec2 toCanvas, int steps = 8);
   // The canvas position of an object's centre, and of a world point on a canvas's plane.

@@ -1,4 +1,4 @@
-// The window front end on SDL's offscreen video driver: mouse and wheel events become
+// The window front end on SDL's dummy video driver: mouse and wheel events become
 // pointer events in drawable pixels with y up, closing the window asks to quit, and a
 // frame drawn through the UI can be read back from the window's renderer.
 #include <gtest/gtest.h>
@@ -20,13 +20,15 @@ namespace engine {
 namespace {
 
 TEST(RenderWindowFrontEndTest, TranslatesEventsAndDrawsLetterboxed) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  // Its GL path would load the system GL stack, which leaks at exit; software is enough here.
+  setenv("SDL_RENDER_DRIVER", "software", 1);
   FrontEndOptions options;
   options.windowWidth = 540;
   options.windowHeight = 960;
   options.vsync = false;
   auto created = CreateFrontEnd(options);
-  if (!created) GTEST_SKIP() << "no offscreen video driver in this SDL build";
+  if (!created) GTEST_SKIP() << "no dummy video driver in this SDL build";
   auto* window = dynamic_cast<SdlFrontEnd*>(created.get());
   ASSERT_NE(window, nullptr);
   EXPECT_FALSE(window->IsHeadless());
