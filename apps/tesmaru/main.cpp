@@ -22,7 +22,9 @@
 #include "engine/app/NullFrontEnd.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/net/WebRequestScheduler.h"
 #include "engine/prefs/Prefs.h"
+#include "platform/java/NativeMessageDispatcher.h"
 
 namespace fs = std::filesystem;
 using tesmaru::launcher::LaunchOptions;
@@ -137,6 +139,9 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   {
     engine::Engine engine(MakeFrontEnd(options.headless));
+    // Web requests are pumped and native reports delivered by the frame loop.
+    engine::WebRequestScheduler::Instance().AttachTo(engine);
+    platform::NativeMessageDispatcher::Instance().AttachTo(engine);
     tesmaru::StartScene::Register();
     if (!engine::SceneManager::LoadSceneImmediate(tesmaru::Config::kStartSceneName)) {
       exitCode = Fail("the Start scene could not be loaded");
