@@ -377,3 +377,55 @@ TEST(AssetResourceFolder, LoadsLooseFilesByAssetPath) {
   }
   EXPECT_TRUE(log.Contains("refused asset path \"../etc/passwd\""));
 }
+
+#include "engine/core/Awaitables.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+
+namespace {
+
+// Opens a bundle the way a loader routine does: one step per frame. The operation is a
+// member, not a copy captured by the predicate: GCC 12 destroys the captures of a
+// temporary inside co_await twice.
+class BundleOpener : public Behaviour {
+ public:
+  std::shared_ptr<Bundle> opened;
+  int frames = 0;
+  std::shared_ptr<BundleOpenOperation> op;
+  Routine Open(std::string path) {
+    op = std::make_shared<BundleOpenOperation>(path, 64);
+    co_await WaitUntil([this] {
+      ++frames;
+      op->Step();
+      return op->isDone();
+    });
+    opened = op->bundle();
+  }
+};
+
+}  // namespace
+
+TEST(AssetBundle, RoutineStepsTheOpeningOncePerFrame) {
+  ScratchDir dir;
+  BundleWriter w("small.asset");
+  w.AddAsset("a", AssetType::Text, std::string_view("payload"));
+  ASSERT_TRUE(w.Write(dir / "small.asset"));
+  const auto size = std::filesystem::file_size(dir / "small.asset");
+  const int steps = static_cast<int>((size + 63) / 64);
+
+  Engine engine;
+  auto* opener = GameObject::Create("Loader")->AddComponent<BundleOpener>();
+  engine.Step(0.1);  // OnCreated: the routine may start now
+  opener->StartRoutine(opener->Open(dir / "small.asset"));
+  engine.StepFrames(steps - 1, 0.1);
+  EXPECT_FALSE(opener->opened);
+  engine.StepFrames(2, 0.1);
+  ASSERT_TRUE(opener->opened);
+  EXPECT_EQ(opener->frames, steps);
+  auto names = opener->opened->GetAllAssetNames();
+  ASSERT_EQ(names.size(), 1u);
+  auto text = opener->opened->Load<TextAsset>("a");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text(), "payload");
+}
