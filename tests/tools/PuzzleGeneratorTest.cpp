@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -70,6 +71,16 @@ TEST(PuzzleGenerator, SameSeedSameTableAndTheCurveHolds) {
     lastPhrases = static_cast<int>(phrases.size());
     lastLoose = row.slatNum;
     for (const auto& phrase : phrases) EXPECT_TRUE(used.insert(phrase.text).second) << row.id;
+    // Parallel phrases keep a free line between them.
+    for (std::size_t a = 0; a < phrases.size(); ++a) {
+      for (std::size_t b = a + 1; b < phrases.size(); ++b) {
+        if (phrases[a].direction != phrases[b].direction) continue;
+        const auto line = [](const PlacedPhrase& p) {
+          return p.direction == kAlongRow ? RowOfCell(p.startCell) : ColumnOfCell(p.startCell);
+        };
+        EXPECT_GE(std::abs(line(phrases[a]) - line(phrases[b])), 2) << row.content;
+      }
+    }
   }
   EXPECT_EQ(first.rows.front().slatNum, 1);
   EXPECT_EQ(first.rows.back().slatNum, kTraySlots);

@@ -48,13 +48,23 @@ std::vector<Slot> DoubleLayout(SeededRandom& random) {
   return {down, {across.direction, across.startCell, 0, row - 1, column - start}};
 }
 
+// Two different values of [low, high] at least two apart, so that parallel phrases never sit
+// side by side (their characters would read as words that are not there).
+std::pair<int, int> TwoApart(SeededRandom& random, int low, int high) {
+  std::vector<std::pair<int, int>> pairs;
+  for (int a = low; a <= high; ++a) {
+    for (int b = a + 2; b <= high; ++b) pairs.emplace_back(a, b);
+  }
+  auto pair = pairs[random.Below(static_cast<std::uint32_t>(pairs.size()))];
+  if (random.Below(2) == 0) std::swap(pair.first, pair.second);
+  return pair;
+}
+
 std::vector<Slot> TripleLayout(SeededRandom& random) {
   if (random.Below(2) == 0) {
     // One column crossed by two rows.
     const int column = random.Between(1, kBoardColumns);
-    const int rowA = random.Between(1, kBoardRows);
-    int rowB = random.Between(1, kBoardRows - 1);
-    if (rowB >= rowA) ++rowB;
+    const auto [rowA, rowB] = TwoApart(random, 1, kBoardRows);
     std::vector<Slot> slots{{kDownColumn, CellNumber(1, column)}};
     for (int row : {rowA, rowB}) {
       const int start = RandomStartColumnThrough(random, column);
@@ -65,9 +75,7 @@ std::vector<Slot> TripleLayout(SeededRandom& random) {
   // One row crossed by two columns.
   const int row = random.Between(1, kBoardRows);
   const int start = random.Between(1, 2);
-  const int first = random.Between(0, kIdiomLength - 1);
-  int second = random.Between(0, kIdiomLength - 2);
-  if (second >= first) ++second;
+  const auto [first, second] = TwoApart(random, 0, kIdiomLength - 1);
   std::vector<Slot> slots{{kAlongRow, CellNumber(row, start)}};
   for (int offset : {first, second}) {
     slots.push_back({kDownColumn, CellNumber(1, start + offset), 0, offset, row - 1});

@@ -3,7 +3,8 @@
 // crossing idioms on the 4 x 5 board, ordered along a difficulty curve (more phrases, more
 // characters in the tray). The same list, options and seed always give the same rows.
 //
-// Preferences, relaxed only when the list runs out: no idiom appears in two rows, and the
+// Parallel phrases of a row are never side by side. Preferences, relaxed only when the list
+// runs out: no idiom appears in two rows, and the
 // characters on a board are all different (two loose tiles showing the same character
 // would look interchangeable to the player, and the board accepts each only at its cell).
 #include <cstdint>
