@@ -386,8 +386,8 @@ TEST(AssetResourceFolder, LoadsLooseFilesByAssetPath) {
 namespace {
 
 // Opens a bundle the way a loader routine does: one step per frame. The operation is a
-// member, not a copy captured by the predicate: GCC 12 destroys the captures of a
-// temporary inside co_await twice.
+// member, not a copy captured by the predicate: GCC 12 destroys a lambda written inside a
+// co_await expression twice.
 class BundleOpener : public Behaviour {
  public:
   std::shared_ptr<Bundle> opened;
