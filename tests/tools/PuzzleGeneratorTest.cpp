@@ -121,4 +121,5 @@ TEST(ContentTool, PuzzlesCommandWritesATableTheValidatorAccepts) {
   EXPECT_NE(stderr_.str().find("row 1: phrase 1 (一心一意) from cell 4 leaves the board"), std::string::npos)
       << stderr_.str();
   EXPECT_EQ(tool.Run({"puzzles", "--idioms", kIdiomsPath}), 2);
+  EXPECT_EQ(tool.Run({"puzzles", "--idioms", kIdiomsPath, "--out", out, "--sed", "5"}), 2);
 }

@@ -1,5 +1,6 @@
 #include "tools/cli/ContentTool.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <variant>
@@ -19,11 +20,15 @@
 namespace tools {
 namespace {
 
-// "--name value" pairs after the command; false on a stray word or a missing value.
-bool ParseOptions(const std::vector<std::string>& args, std::size_t from, std::map<std::string, std::string>& out) {
+// "--name value" pairs after the command; false on a stray word, a missing value or a name
+// not in `allowed` (a misspelt option must not be ignored).
+bool ParseOptions(const std::vector<std::string>& args, std::size_t from, std::map<std::string, std::string>& out,
+                  std::initializer_list<std::string_view> allowed) {
   for (std::size_t i = from; i < args.size(); i += 2) {
     if (args[i].rfind("--", 0) != 0 || i + 1 >= args.size()) return false;
-    out[args[i].substr(2)] = args[i + 1];
+    const std::string name = args[i].substr(2);
+    if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) return false;
+    out[name] = args[i + 1];
   }
   return true;
 }
@@ -74,7 +79,10 @@ int ContentTool::Usage() {
 
 int ContentTool::Puzzles(const std::vector<std::string>& args) {
   std::map<std::string, std::string> options;
-  if (!ParseOptions(args, 1, options) || !options.count("idioms") || !options.count("out")) return Usage();
+  if (!ParseOptions(args, 1, options, {"idioms", "out", "seed", "rows-per-tier"}) || !options.count("idioms") ||
+      !options.count("out")) {
+    return Usage();
+  }
   puzzles::PuzzleGenerator::Options generation;
   if (options.count("seed") && !ParseNumber(options["seed"], generation.seed)) {
     m_err << "puzzles: --seed must be an unsigned number\n";
@@ -115,7 +123,7 @@ int ContentTool::Puzzles(const std::vector<std::string>& args) {
 
 int ContentTool::Scramble(const std::vector<std::string>& args) {
   std::map<std::string, std::string> options;
-  if (args.size() < 3 || !ParseOptions(args, 3, options)) return Usage();
+  if (args.size() < 3 || !ParseOptions(args, 3, options, {"key"})) return Usage();
   std::optional<tables::TableScrambler> scrambler;
   if (options.count("key")) {
     if (auto key = platform::crypto::ParseTeaKey(options["key"])) scrambler.emplace(*key);
@@ -210,7 +218,7 @@ int ContentTool::BuildContent(const std::vector<std::string>& args) {
 
 int ContentTool::DecodeTable(const std::vector<std::string>& args) {
   std::map<std::string, std::string> options;
-  if (args.size() < 3 || !ParseOptions(args, 3, options)) return Usage();
+  if (args.size() < 3 || !ParseOptions(args, 3, options, {"key"})) return Usage();
   const auto key = KeyOption(options);
   if (!key) {
     m_err << "decode-table: the key is not four 32-bit words\n";
