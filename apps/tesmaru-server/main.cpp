@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -152,7 +153,14 @@ int main(int argc, char** argv) {
   if (args.empty()) return Usage("");
   std::string command = args.front();
   args.erase(args.begin());
-  if (command == "serve") return Serve(args);
+  if (command == "serve") {
+    try {
+      return Serve(args);
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("tesmaru-server cannot serve: ") + e.what());
+      return 1;
+    }
+  }
   if (command == "admin") return server::AdminCommand::Run(args, std::cout, std::cerr);
   if (command == "--help" || command == "-h" || command == "help") {
     std::fputs(kUsage, stdout);
