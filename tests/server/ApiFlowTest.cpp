@@ -194,6 +194,24 @@ TEST_F(ApiFlowTest, VideoKeysBelongToOnePlayerOneUnitAndTheMinimumWatchTime) {
   EXPECT_EQ(claim(bob, start["videoKey"], start["videoKey2"]), 2001);
 }
 
+TEST_F(ApiFlowTest, VideoKeysLapseAndPaidVideosStopAtTheDailyLimit) {
+  json config = FastConfig();
+  config["video"]["perDay"] = 1;
+  config["video"]["keyLifetimeSeconds"] = 0.4;
+  StartWith(config);
+  std::string alice = client().TapLogin("tap-limit-a")["token"];
+  EXPECT_EQ(WatchVideo(alice)["code"], 0);
+  EXPECT_EQ(client().Call("ad/startVideo", {{"token", alice}})["code"], 2005);
+
+  std::string bob = client().TapLogin("tap-limit-b")["token"];
+  json start = client().Call("ad/startVideo", {{"token", bob}});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(client().Call("ad/videoComplete", {{"token", bob}, {"videoKey", start["videoKey"]},
+                                               {"videoKey2", start["videoKey2"]}, {"clientAdId", ""},
+                                               {"clientTime", ""}})["code"],
+            2004);
+}
+
 TEST_F(ApiFlowTest, WheelSpendsDrawsAndPaysAPrizeFromTheTable) {
   json config = FastConfig();
   config["wheel"] = {{"drawsPerDay", 2},
