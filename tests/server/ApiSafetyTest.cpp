@@ -192,7 +192,7 @@ TEST_F(ApiSafetyTest, ConcurrentClaimsOfOneKeyPayOnce) {
             login["money"].get<int>() + 100);
 }
 
-TEST_F(ApiSafetyTest, RestartKeepsEveryCommittedCoinAndShutsDownCleanly) {
+TEST_F(ApiSafetyTest, RestartAndCrashKeepEveryCommittedCoin) {
   json config = {{"video", {{"minWatchSeconds", 0}, {"coinsMin", 100}, {"coinsMax", 100}}}};
   StartWith(config);
   json login = client().TapLogin("tap-restart");
@@ -222,6 +222,22 @@ TEST_F(ApiSafetyTest, RestartKeepsEveryCommittedCoinAndShutsDownCleanly) {
   ASSERT_EQ(back["code"], 0);
   EXPECT_EQ(back["money"], money);
   EXPECT_EQ(again.Call("cash/getUserCashInfo", {{"token", token}})["money"], money);  // the token survives too
+
+  // A crash right after an answer loses nothing that was answered.
+  json start = again.Call("ad/startVideo", {{"token", token}});
+  json done = again.Call("ad/videoComplete", {{"token", token}, {"videoKey", start["videoKey"]},
+                                              {"videoKey2", start["videoKey2"]}, {"clientAdId", ""},
+                                              {"clientTime", ""}});
+  ASSERT_EQ(done["code"], 0);
+  m_server.Kill();
+  m_server.Start(config);
+  GameClient third(m_server.port());
+  third.FetchConfig();
+  EXPECT_EQ(third.Call("login/loginByUuid", {{"uuid", login["uuid"]}})["money"], done["money"]);
+  EXPECT_EQ(third.Call("ad/videoComplete", {{"token", token}, {"videoKey", start["videoKey"]},
+                                            {"videoKey2", start["videoKey2"]}, {"clientAdId", ""},
+                                            {"clientTime", ""}})["code"],
+            2002);
 }
 
 }  // namespace

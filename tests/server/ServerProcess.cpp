@@ -94,6 +94,14 @@ int ServerProcess::Stop() {
   return Wait();
 }
 
+void ServerProcess::Kill() {
+  if (m_pid <= 0) return;
+  kill(m_pid, SIGKILL);
+  int status = 0;
+  waitpid(m_pid, &status, 0);
+  m_pid = -1;
+}
+
 void ServerProcess::Terminate() const {
   if (m_pid > 0) kill(m_pid, SIGTERM);
 }

@@ -24,6 +24,8 @@ class ServerProcess {
   // test if no address line comes.
   void Start(const nlohmann::json& config = nlohmann::json::object(),
              const std::vector<std::string>& extraArgs = {});
+  // SIGKILL, as a crash would end it; waits for it to be gone.
+  void Kill();
   // Sends SIGTERM without waiting; Wait collects the exit status afterwards.
   void Terminate() const;
   int Wait();
