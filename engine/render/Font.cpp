@@ -15,7 +15,15 @@ namespace {
 constexpr int kInitialAtlas = 512;
 constexpr int kPadding = 1;
 
+constexpr const char* kSystemLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
 int ClampSize(int size) { return std::clamp(size, 1, 512); }
+
+bool s_sharedSet = false;
+std::vector<std::shared_ptr<Font>>& Shared() {
+  static std::vector<std::shared_ptr<Font>> fonts;
+  return fonts;
+}
 uint64_t GlyphKey(char32_t cp, int size) { return (static_cast<uint64_t>(size) << 32) | cp; }
 }  // namespace
 
@@ -63,6 +71,40 @@ _TTF_Font* Font::SizedFont(int size) {
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   m_sizes[size] = font;
   return font;
+}
+
+void Font::AddFallback(std::shared_ptr<Font> fallback) {
+  if (fallback && fallback.get() != this && fallback->valid()) m_fallbacks.push_back(std::move(fallback));
+}
+
+bool Font::Provides(char32_t codepoint) {
+  TTF_Font* f = SizedFont(16);
+  return f && TTF_GlyphIsProvided32(f, codepoint) != 0;
+}
+
+void Font::SetSharedFallbacks(std::vector<std::shared_ptr<Font>> fallbacks) {
+  Shared() = std::move(fallbacks);
+  s_sharedSet = true;
+}
+
+_TTF_Font* Font::FontFor(char32_t codepoint, int size) {
+  TTF_Font* own = SizedFont(size);
+  if (!own || TTF_GlyphIsProvided32(own, codepoint)) return own;
+  for (auto& fallback : m_fallbacks)
+    if (fallback->Provides(codepoint))
+      if (TTF_Font* f = fallback->SizedFont(size)) return f;
+  if (!s_sharedSet) {
+    s_sharedSet = true;
+    std::string error;
+    if (auto latin = FromFile(kSystemLatinFont, &error))
+      Shared().push_back(std::move(latin));
+    else
+      Log::Warning("No fallback font for Latin text: " + error);
+  }
+  for (auto& fallback : Shared())
+    if (fallback.get() != this && fallback->Provides(codepoint))
+      if (TTF_Font* f = fallback->SizedFont(size)) return f;
+  return own;
 }
 
 int Font::Ascent(int size) {
@@ -130,7 +172,7 @@ const Glyph& Font::GetGlyph(char32_t codepoint, int size) {
 
   Glyph glyph;
   glyph.codepoint = codepoint;
-  TTF_Font* font = SizedFont(size);
+  TTF_Font* font = FontFor(codepoint, size);
   if (!font) return m_glyphs[key] = glyph;
 
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
@@ -167,7 +209,7 @@ const Glyph& Font::GetGlyph(char32_t codepoint, int size) {
       glyph.atlasX = ax;
       glyph.atlasY = ay;
       glyph.offsetX = left;
-      glyph.offsetY = top - TTF_FontAscent(font);
+      glyph.offsetY = top - TTF_FontAscent(font);  // that font's own baseline
     }
   }
   SDL_UnlockSurface(surface);

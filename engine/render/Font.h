@@ -1,7 +1,8 @@
 #pragma once
 // A TrueType font read from bytes, rasterised on demand (SDL2_ttf) at any pixel size into
-// one growing atlas texture shared by every size. Characters outside the font's coverage
-// draw as the font's missing-glyph box.
+// one growing atlas texture shared by every size. Characters the font lacks come from its
+// fallback fonts (the CJK font has no Latin letters or digits), rasterised into the same
+// atlas; characters no font has draw as the missing-glyph box.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -27,6 +28,13 @@ class Font {
   static std::shared_ptr<Font> FromFile(const std::string& path, std::string* error = nullptr);
 
   bool valid() const { return m_valid; }
+  // Consulted, in the order added, for characters this font does not provide.
+  void AddFallback(std::shared_ptr<Font> fallback);
+  // Consulted by every font after its own fallbacks. Until set, the system's DejaVu Sans
+  // is loaded on first need (it covers the Latin letters, digits and symbols the CJK font
+  // lacks); setting an empty list turns that off.
+  static void SetSharedFallbacks(std::vector<std::shared_ptr<Font>> fallbacks);
+  bool Provides(char32_t codepoint);
   const std::string& name() const { return m_name; }
 
   // Rasterises the character on first use. Sizes are clamped to 1..512 pixels.
@@ -44,6 +52,8 @@ class Font {
 
  private:
   _TTF_Font* SizedFont(int size);
+  // The font (this or a fallback) that draws `codepoint`, at `size`.
+  _TTF_Font* FontFor(char32_t codepoint, int size);
   bool Pack(int w, int h, int& x, int& y);
   void ClearAtlas();
 
@@ -51,6 +61,7 @@ class Font {
   std::vector<uint8_t> m_bytes;
   bool m_valid = false;
   std::unordered_map<int, _TTF_Font*> m_sizes;
+  std::vector<std::shared_ptr<Font>> m_fallbacks;
   std::unordered_map<uint64_t, Glyph> m_glyphs;
   std::shared_ptr<Texture> m_atlas;
   uint64_t m_generation = 1;

@@ -30,7 +30,8 @@ class Text : public Graphic {
   const TextGenerator& generator() const { return m_generator; }
 
   // The font texts use when theirs is not set. Until one is set, the system's CJK font is
-  // loaded from its Debian path on first use.
+  // loaded from its Debian path on first use (Latin letters come from the fonts' shared
+  // fallback, see Font).
   static void SetDefaultFont(std::shared_ptr<Font> font);
   static std::shared_ptr<Font> DefaultFont();
 

@@ -151,6 +151,25 @@ TEST(RenderTest, TextEmitsOneQuadPerCharacterWithBreaksAndSpaces) {
   EXPECT_LT(v[36].y, v[18].y - 30);
 }
 
+TEST(RenderTest, LatinCharactersTheCjkFontLacksComeFromTheFallback) {
+  auto font = TestFont();
+  ASSERT_TRUE(font);
+  ASSERT_FALSE(font->Provides(U'1')) << "the CJK font has no digits of its own";
+  // Missing characters would all be the same box; real digits differ in shape.
+  const Glyph one = font->GetGlyph(U'1', 48);
+  const Glyph seven = font->GetGlyph(U'7', 48);
+  const Glyph box = font->GetGlyph(0x10FFFD, 48);  // in no font: the missing-glyph box
+  ASSERT_GT(one.width, 0);
+  auto ink = [&](const Glyph& g) {
+    std::vector<uint8_t> a;
+    for (int y = 0; y < g.height; ++y)
+      for (int x = 0; x < g.width; ++x) a.push_back(font->atlas()->GetPixel(g.atlasX + x, g.atlasY + y).a);
+    return a;
+  };
+  EXPECT_NE(ink(one), ink(seven));
+  EXPECT_NE(ink(one), ink(box));
+}
+
 TEST(RenderTest, TextWrapsCjkAnywhereLatinAtSpacesAndTruncates) {
   auto font = TestFont();
   ASSERT_TRUE(font);
