@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/mixer/MixerAudioBackend.h"
 #include "engine/audio/null/NullAudioBackend.h"
+#include "engine/core/Log.h"
 
 using namespace engine;
 using assettest::MakeOggHeaders;
@@ -136,12 +137,20 @@ TEST(NullAudioBackendTest, VoicesFollowTimeOnceLoopedPausedAndStopped) {
   EXPECT_EQ(b.Play(clip, 1.0f, false), 0u);
 }
 
-TEST(AudioSystemTest, HeadlessModeChoosesTheNullBackend) {
+TEST(AudioSystemTest, HeadlessModeOrNoDeviceGivesTheNullBackend) {
   auto& backend = AudioSystem::Start(AudioSystem::Mode::Headless);
   EXPECT_EQ(backend.name(), "null");
   EXPECT_EQ(&AudioSystem::backend(), &backend);
   AudioSystem::Shutdown();
   EXPECT_FALSE(AudioSystem::started());
+
+  // A window run on a machine without sound still starts, silently.
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  LogCapture log;
+  EXPECT_EQ(AudioSystem::Start(AudioSystem::Mode::Device).name(), "null");
+  EXPECT_TRUE(log.Contains("playing without sound"));
+  AudioSystem::Shutdown();
+  unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST(MixerAudioBackendTest, PlaysStopsAndPausesOnTheDummyDriver) {

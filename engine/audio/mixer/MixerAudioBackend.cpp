@@ -23,7 +23,7 @@ int ToMixVolume(float v) {
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string* error) {
   std::unique_ptr<MixerAudioBackend> backend(new MixerAudioBackend());
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    if (error) *error = std::string("no audio: ") + SDL_GetError();
+    if (error) *error = std::string("cannot start SDL audio: ") + SDL_GetError();
     return nullptr;
   }
   backend->m_initedSdl = true;
