@@ -118,6 +118,8 @@ TEST_F(ContentBuilderTest, RebuildsOnlyWhatChangedAndRemovesStaleBundles) {
   const auto again = Build(Out());
   EXPECT_TRUE(again.written.empty()) << Joined(again.written);
   EXPECT_EQ(again.unchanged.size(), 6u);
+  fs::remove(Out() / "common/atlas.asset");
+  EXPECT_EQ(Joined(Build(Out()).written), "common/atlas.asset ");
 
   // Another output folder gets the very same bytes.
   ASSERT_TRUE(Build(m_root / "out2").ok());

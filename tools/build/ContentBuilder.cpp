@@ -237,6 +237,7 @@ class BuildRun {
     if (!bytes) return;
     const std::string bundle = ContentBuilder::BundleOf(source.assetPath);
     std::string error;
+    NoteInput(bundle, LastSegment(source.assetPath), type, *bytes);
     if (!Writer(bundle).AddAsset(LastSegment(source.assetPath), type, std::move(*bytes), &error)) {
       Error(source.relative + ": " + error);
     }
@@ -365,6 +366,7 @@ class BuildRun {
         continue;
       }
       const std::string assetPath = "Common/Atlas/" + tag;
+      NoteInput(ContentBuilder::BundleOf(assetPath), tag, engine::AssetType::Atlas, png, made.json);
       if (!Writer(ContentBuilder::BundleOf(assetPath)).AddAtlas(tag, made.json, std::move(png), &error)) {
         Error("atlas " + tag + ": " + error);
       }
@@ -417,15 +419,29 @@ class BuildRun {
       return Error("manifest: " + error);
     }
 
-    std::map<std::string, Bytes> files;
-    for (const auto& [bundle, writer] : m_writers) {
-      Bytes bytes = writer->WriteToMemory(&error);
-      if (bytes.empty()) return Error(bundle + ": " + error);
-      files[bundle] = std::move(bytes);
-    }
+    NoteInput("streamingassets", std::string(engine::BundleManifest::kAssetName), engine::AssetType::Manifest,
+              ToBytes(manifest->ToJson()));
+
+    // A bundle whose inputs (and tool) are those of the last build is left as it is without
+    // being packed again: packing is the slow part (a font, minutes of sound).
     const fs::path out(m_options.outputDir);
-    for (const auto& [bundle, bytes] : files) {
+    const fs::path digestFile = out / ".cache" / "digests";
+    const auto previous = ReadDigests(digestFile);
+    std::map<std::string, std::string> digests;
+    std::set<std::string> files;
+    for (const auto& [bundle, writer] : m_writers) {
       const std::string path = (out / bundle).string();
+      const std::string digest = ToolIdentity().empty() ? "" : platform::crypto::Md5Hex(ToolIdentity() + "\n" + m_inputs[bundle]);
+      digests[bundle] = digest;
+      files.insert(bundle);
+      const auto known = previous.find(bundle);
+      std::error_code ec;
+      if (!digest.empty() && known != previous.end() && known->second == digest && fs::is_regular_file(path, ec)) {
+        m_report.unchanged.push_back(bundle);
+        continue;
+      }
+      const Bytes bytes = writer->WriteToMemory(&error);
+      if (bytes.empty()) return Error(bundle + ": " + error);
       const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
       if (ReadFile(path) == std::optional<std::string>(std::string(data))) {
         m_report.unchanged.push_back(bundle);
@@ -434,8 +450,49 @@ class BuildRun {
       if (!WriteFile(path, data, &error)) return Error(error);
       m_report.written.push_back(bundle);
     }
+    std::string lines;
+    for (const auto& [bundle, digest] : digests) lines += bundle + " " + digest + "\n";
+    WriteFile(digestFile.string(), lines);
     RemoveStale(files);
     PruneSoundCache();
+  }
+
+  void NoteInput(const std::string& bundle, const std::string& name, engine::AssetType type, const Bytes& bytes,
+                 std::string_view extra = {}) {
+    const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    m_inputs[bundle] += name + "\t" + std::string(engine::AssetTypeName(type)) + "\t" + platform::crypto::Md5Hex(data) +
+                        "\t" + platform::crypto::Md5Hex(extra) + "\n";
+  }
+
+  // Names this very program file (path, size, modification time): a rebuilt tool, and so a
+  // changed bundle writer, repacks everything. Empty when unknown, which turns the skip off.
+  static const std::string& ToolIdentity() {
+    static const std::string identity = [] {
+      std::error_code ec;
+      const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+      if (ec) return std::string();
+      const auto size = fs::file_size(self, ec);
+      if (ec) return std::string();
+      const auto time = fs::last_write_time(self, ec);
+      if (ec) return std::string();
+      return self.string() + "|" + std::to_string(size) + "|" + std::to_string(time.time_since_epoch().count());
+    }();
+    return identity;
+  }
+
+  static std::map<std::string, std::string> ReadDigests(const fs::path& file) {
+    std::map<std::string, std::string> digests;
+    const std::string text = ReadFile(file.string()).value_or("");
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+      std::size_t end = text.find('\n', begin);
+      if (end == std::string::npos) end = text.size();
+      const std::string line = text.substr(begin, end - begin);
+      begin = end + 1;
+      const std::size_t space = line.find(' ');
+      if (space != std::string::npos) digests[line.substr(0, space)] = line.substr(space + 1);
+    }
+    return digests;
   }
 
   void PruneSoundCache() {
@@ -450,7 +507,7 @@ class BuildRun {
 
   // Only bundles this tool wrote before (listed in .cache/bundles) are ever removed, so an
   // output folder that holds other files loses none of them.
-  void RemoveStale(const std::map<std::string, Bytes>& files) {
+  void RemoveStale(const std::set<std::string>& files) {
     std::error_code ec;
     const fs::path out(m_options.outputDir);
     const fs::path list = out / ".cache" / "bundles";
@@ -465,7 +522,7 @@ class BuildRun {
       if (safe && !files.count(bundle) && fs::remove(out / bundle, ec)) m_report.removed.push_back(bundle);
     }
     std::string current;
-    for (const auto& [bundle, bytes] : files) current += bundle + "\n";
+    for (const auto& bundle : files) current += bundle + "\n";
     std::string error;
     if (!WriteFile(list.string(), current, &error)) Error(error);
   }
@@ -479,6 +536,7 @@ class BuildRun {
   std::map<std::string, std::set<std::string>> m_direct;
   std::map<std::string, std::unique_ptr<engine::BundleWriter>> m_writers;
   std::set<std::string> m_soundCacheUsed;
+  std::map<std::string, std::string> m_inputs;  // bundle -> what went into it, for the digest
   std::map<std::string, std::set<std::string>> m_spritesOfAtlas;
   std::set<std::string> m_topFolders;
 };
