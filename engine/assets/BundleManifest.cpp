@@ -15,6 +15,22 @@ BundleManifest::BundleManifest(std::map<std::string, std::vector<std::string>> b
   for (auto& [key, deps] : bundles) m_bundles.emplace(key, std::move(deps));
 }
 
+namespace {
+// A bundle path names a file below the content folder; the manifest may come from a
+// writable folder, so a name must not reach outside it.
+bool IsSafeBundlePath(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
+  std::size_t start = 0;
+  for (;;) {
+    const auto slash = path.find('/', start);
+    const auto segment = path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+    if (segment.empty() || segment == "." || segment == "..") return false;
+    if (slash == std::string_view::npos) return true;
+    start = slash + 1;
+  }
+}
+}  // namespace
+
 std::shared_ptr<BundleManifest> BundleManifest::Parse(std::string_view text,
                                                       std::string* error) {
   auto fail = [&](const std::string& why) -> std::shared_ptr<BundleManifest> {
@@ -29,10 +45,14 @@ std::shared_ptr<BundleManifest> BundleManifest::Parse(std::string_view text,
   }
   std::map<std::string, std::vector<std::string>> bundles;
   for (auto& [key, value] : json["bundles"].items()) {
+    if (!IsSafeBundlePath(key)) return fail("bad bundle path \"" + key + "\"");
     if (!value.is_array()) return fail("dependencies of \"" + key + "\" are not a list");
     std::vector<std::string> deps;
     for (auto& dep : value) {
       if (!dep.is_string()) return fail("a dependency of \"" + key + "\" is not a string");
+      if (!IsSafeBundlePath(dep.get_ref<const std::string&>())) {
+        return fail("bad bundle path \"" + dep.get<std::string>() + "\"");
+      }
       deps.push_back(ToLowerAscii(dep.get<std::string>()));
     }
     bundles[ToLowerAscii(key)] = std::move(deps);

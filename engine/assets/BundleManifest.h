@@ -18,7 +18,8 @@ class BundleManifest : public Asset {
   explicit BundleManifest(std::map<std::string, std::vector<std::string>> bundles,
                           std::string name = std::string(kAssetName));
 
-  // Reads the manifest JSON; none (and `error` set) when it is malformed.
+  // Reads the manifest JSON; none (and `error` set) when it is malformed or names a bundle
+  // path that would leave the content folder (absolute, "..", ".", empty segments).
   static std::shared_ptr<BundleManifest> Parse(std::string_view json, std::string* error);
 
   // Builds the transitive lists from each bundle's direct dependencies. Every bundle named

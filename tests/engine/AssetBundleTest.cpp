@@ -309,9 +309,15 @@ TEST(AssetBundle, ManifestRefusesCyclesAndUnknownBundles) {
     EXPECT_FALSE(BundleManifest::FromDirectDependencies(c.direct, &error)) << c.reason;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
-  std::string error;
-  EXPECT_FALSE(BundleManifest::Parse(R"({"format": 1, "bundles": {"a": "b"}})", &error));
-  EXPECT_FALSE(error.empty());
+  for (const char* bad : {R"({"format": 1, "bundles": {"a": "b"}})",
+                          R"({"format": 1, "bundles": {"../../etc/x.asset": []}})",
+                          R"({"format": 1, "bundles": {"ui/a.asset": ["/abs/b.asset"]}})",
+                          R"({"format": 1, "bundles": {"ui/a.asset": ["ui/../../b.asset"]}})",
+                          R"({"format": 2, "bundles": {}})"}) {
+    std::string error;
+    EXPECT_FALSE(BundleManifest::Parse(bad, &error)) << bad;
+    EXPECT_FALSE(error.empty()) << bad;
+  }
 }
 
 #include "engine/app/Engine.h"
