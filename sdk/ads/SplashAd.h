@@ -1,0 +1,16 @@
+#pragma once
+// A loaded splash advert, shown full screen with a skip button and a countdown.
+#include <memory>
+
+#include "sdk/ads/ISplashAdInteractionListener.h"
+#include "sdk/ads/LoadedAd.h"
+
+namespace sdk {
+
+class SplashAd : public LoadedAd {
+ public:
+  explicit SplashAd(AdSlot slot) : LoadedAd(AdKind::Splash, std::move(slot)) {}
+  void ShowSplashAd(std::shared_ptr<ISplashAdInteractionListener> listener);
+};
+
+}  // namespace sdk
