@@ -96,6 +96,13 @@ Routine StopsItself(Journal* j, engine::Behaviour* host) {
   j->push_back("never");
 }
 
+// A predicate holding a shared_ptr: named first, as the compiler needs (see Awaitables.h).
+Routine HoldsShared(Journal* j, std::shared_ptr<int> countdown) {
+  auto ready = [countdown] { return --*countdown <= 0; };
+  co_await engine::WaitUntil(ready);
+  j->push_back("shared owners " + std::to_string(countdown.use_count()));
+}
+
 struct Pollable {
   bool done = false;
   bool isDone() const { return done; }
@@ -172,6 +179,12 @@ TEST_F(RoutineTest, PredicatesArePolledEachFrame) {
   p->done = true;
   Step();
   EXPECT_EQ(journal.back(), "polled@8");
+
+  auto countdown = std::make_shared<int>(2);
+  host->StartRoutine(HoldsShared(&journal, countdown));
+  Step(2);
+  EXPECT_EQ(journal.back(), "shared owners 3") << "this test, the routine, the predicate";
+  EXPECT_EQ(countdown.use_count(), 1) << "the routine's frame has been freed";
 }
 
 TEST_F(RoutineTest, NestedRoutineRunsToItsEndBeforeTheCallerGoesOn) {
