@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -37,30 +38,50 @@ bool PngCodec::Decode(std::span<const uint8_t> bytes, Image& out, std::string* e
   return true;
 }
 
+namespace {
+void WriteToVector(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+void FlushNothing(png_structp) {}
+
+// Only plain data lives in this frame, so libpng's longjmp on an error skips no destructor.
+bool WritePng(png_structp png, png_infop info, png_bytepp rows, png_uint_32 width, png_uint_32 height, void* sink) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_write_fn(png, sink, WriteToVector, FlushNothing);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  // Screenshots are written while the game runs: fast compression, one cheap filter.
+  png_set_compression_level(png, 3);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_write_info(png, info);
+  png_write_rows(png, rows, height);
+  png_write_end(png, info);
+  return true;
+}
+}  // namespace
+
 bool PngCodec::Encode(const Image& in, std::vector<uint8_t>& out, std::string* error) {
   if (in.width <= 0 || in.height <= 0 ||
       in.rgba.size() != static_cast<size_t>(in.width) * static_cast<size_t>(in.height) * 4) {
     SetError(error, "image size does not match its pixels");
     return false;
   }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(in.width);
-  image.height = static_cast<png_uint_32>(in.height);
-  image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, in.rgba.data(), 0, nullptr)) {
-    SetError(error, std::string("PNG encoding failed: ") + image.message);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    SetError(error, "PNG encoder out of memory");
     return false;
   }
-  out.resize(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, in.rgba.data(), 0, nullptr)) {
-    SetError(error, std::string("PNG encoding failed: ") + image.message);
-    return false;
-  }
-  out.resize(size);
-  return true;
+  out.clear();
+  std::vector<png_const_bytep> rows(static_cast<size_t>(in.height));
+  for (int y = 0; y < in.height; ++y) rows[static_cast<size_t>(y)] = &in.rgba[static_cast<size_t>(y) * in.width * 4];
+  bool ok = WritePng(png, info, const_cast<png_bytepp>(rows.data()), static_cast<png_uint_32>(in.width),
+                     static_cast<png_uint_32>(in.height), &out);
+  png_destroy_write_struct(&png, &info);
+  if (!ok) SetError(error, "PNG encoding failed");
+  return ok;
 }
 
 bool PngCodec::WriteFile(const std::string& path, const Image& image, std::string* error) {
