@@ -2,7 +2,7 @@
 
 namespace engine {
 
-const FieldSpec* ComponentRegistry::Type::FindField(std::string_view field) const {
+const BoundField* ComponentRegistry::Type::FindField(std::string_view field) const {
   for (const auto& f : fields) {
     if (f.name == field) return &f;
   }

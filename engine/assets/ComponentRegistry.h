@@ -28,9 +28,9 @@ class ComponentRegistry {
     // Adds the component to `object`; null when the type cannot be added by a template.
     std::function<Component*(GameObject&)> add;
     std::function<bool(const Component&)> isInstance;
-    std::vector<FieldSpec> fields;
+    std::vector<BoundField> fields;
 
-    const FieldSpec* FindField(std::string_view field) const;
+    const BoundField* FindField(std::string_view field) const;
   };
 
   // The registry the engine's widgets are registered in and templates use by default.

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/assets/FieldSpec.h"
+#include "engine/assets/BoundField.h"
 #include "engine/assets/FieldValue.h"
 #include "engine/core/Component.h"
 
@@ -30,41 +30,41 @@ class FieldBinder {
   template <typename C, typename M>
   FieldBinder& Field(std::string name, M C::*member) {
     static_assert(std::is_base_of_v<C, T>, "the member must belong to the component type");
-    FieldSpec spec;
-    spec.name = std::move(name);
-    spec.kind = FieldValue<M>::Kind();
-    spec.bind = [member](Component& c, const nlohmann::json& v, const BindContext& ctx,
+    BoundField bound;
+    bound.name = std::move(name);
+    bound.kind = FieldValue<M>::Kind();
+    bound.bind = [member](Component& c, const nlohmann::json& v, const BindContext& ctx,
                          std::string& error) {
       M value = static_cast<T&>(c).*member;
       if (!FieldValue<M>::Read(v, ctx, value, error)) return false;
       static_cast<T&>(c).*member = std::move(value);
       return true;
     };
-    spec.check = [](const nlohmann::json& v, const BindContext& ctx, std::string& error) {
+    bound.check = [](const nlohmann::json& v, const BindContext& ctx, std::string& error) {
       M value{};
       return FieldValue<M>::Read(v, ctx, value, error);
     };
-    m_fields.push_back(std::move(spec));
+    m_fields.push_back(std::move(bound));
     return *this;
   }
   // Binds through a setter, for fields a component keeps private.
   template <typename V>
   FieldBinder& Setter(std::string name, std::function<void(T&, V)> set) {
-    FieldSpec spec;
-    spec.name = std::move(name);
-    spec.kind = FieldValue<V>::Kind();
-    spec.bind = [set](Component& c, const nlohmann::json& v, const BindContext& ctx,
+    BoundField bound;
+    bound.name = std::move(name);
+    bound.kind = FieldValue<V>::Kind();
+    bound.bind = [set](Component& c, const nlohmann::json& v, const BindContext& ctx,
                       std::string& error) {
       V value{};
       if (!FieldValue<V>::Read(v, ctx, value, error)) return false;
       set(static_cast<T&>(c), std::move(value));
       return true;
     };
-    spec.check = [](const nlohmann::json& v, const BindContext& ctx, std::string& error) {
+    bound.check = [](const nlohmann::json& v, const BindContext& ctx, std::string& error) {
       V value{};
       return FieldValue<V>::Read(v, ctx, value, error);
     };
-    m_fields.push_back(std::move(spec));
+    m_fields.push_back(std::move(bound));
     return *this;
   }
 
@@ -74,14 +74,14 @@ class FieldBinder {
     static_assert(std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>, "Inherit<Base> needs a base class");
     FieldBinder<Base> base;
     Base::Bind(base);
-    for (auto& spec : base.fields()) m_fields.push_back(std::move(spec));
+    for (auto& bound : base.fields()) m_fields.push_back(std::move(bound));
     return *this;
   }
 
-  std::vector<FieldSpec>& fields() { return m_fields; }
+  std::vector<BoundField>& fields() { return m_fields; }
 
  private:
-  std::vector<FieldSpec> m_fields;
+  std::vector<BoundField> m_fields;
 };
 
 template <typename T>

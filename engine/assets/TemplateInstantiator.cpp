@@ -99,13 +99,13 @@ class Builder {
     BindContext ctx(m_registry, resolver, m_nodes, true);
     for (const auto& p : m_pending) {
       for (const auto& [key, value] : p.data->fields.items()) {
-        const FieldSpec* spec = p.type->FindField(key);
-        if (!spec) {
+        const BoundField* bound = p.type->FindField(key);
+        if (!bound) {
           m_reporter.Report(p.path, p.data->type, key, "not a field of this component");
           continue;
         }
         std::string error;
-        if (!spec->bind(*p.component, value, ctx, error)) {
+        if (!bound->bind(*p.component, value, ctx, error)) {
           m_reporter.Report(p.path, p.data->type, key, error);
         }
       }
@@ -139,11 +139,11 @@ void CheckNode(const TemplateNode& node, const std::string& path, const BindCont
       continue;
     }
     for (const auto& [key, value] : data.fields.items()) {
-      const FieldSpec* spec = type->FindField(key);
+      const BoundField* bound = type->FindField(key);
       std::string error;
-      if (!spec) {
+      if (!bound) {
         reporter.Report(path, data.type, key, "not a field of this component");
-      } else if (!spec->check(value, ctx, error)) {
+      } else if (!bound->check(value, ctx, error)) {
         reporter.Report(path, data.type, key, error);
       }
     }

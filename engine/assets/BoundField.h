@@ -12,7 +12,7 @@ namespace engine {
 
 class Component;
 
-struct FieldSpec {
+struct BoundField {
   std::string name;
   FieldKind kind = FieldKind::Value;
   std::function<bool(Component&, const nlohmann::json&, const BindContext&, std::string&)> bind;
