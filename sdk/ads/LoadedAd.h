@@ -2,6 +2,7 @@
 // An advert the SDK has loaded: its kind, its ad-unit description and what it reports
 // once shown (pre-ecpm, the network's ad-unit id and the network's name). It can be shown
 // once; IsReady() is the SDK's "is the loaded ad still ready" query, answered at once.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,7 @@ class LoadedAd : public std::enable_shared_from_this<LoadedAd> {
   AdKind m_kind;
   AdSlot m_slot;
   bool m_shown = false;
+  int m_generation = 0;
   std::string m_preEcpm;
   std::string m_networkRitId;
   std::string m_networkName;
