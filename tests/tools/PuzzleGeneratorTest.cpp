@@ -42,7 +42,9 @@ TEST(IdiomList, KeepsFourIdeographWordsOnly) {
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].pinyin, "yi1 xin1 yi1 yi4");
 
-  for (const char* bad : {"一心一意 yi1\n", "一心一\tyi1\n", "一心一意二\tx\n", "𠀀心一意\tx\n", "abcd\tx\n"}) {
+  // No tab, three or five characters, outside the BMP, beyond what the font draws, not Han.
+  for (const char* bad : {"一心一意 yi1\n", "一心一\tyi1\n", "一心一意二\tx\n", "𠀀心一意\tx\n", "\u9FD0心一意\tx\n",
+                          "abcd\tx\n"}) {
     EXPECT_TRUE(std::holds_alternative<std::string>(IdiomList::Parse(bad))) << bad;
   }
 }

@@ -71,7 +71,7 @@ std::vector<PhraseValidator::Issue> PhraseValidator::ValidateRow(const PhraseRow
       fail(Name(phrase, p) + ": start cell " + std::to_string(phrase.startCell) + " is not 1..20");
     }
     if (!std::all_of(phrase.text.begin(), phrase.text.end(), text::IsBoardIdeograph)) {
-      fail(Name(phrase, p) + ": a character is not a CJK ideograph of U+4E00..U+9FFF");
+      fail(Name(phrase, p) + ": a character is not a CJK ideograph of U+4E00..U+9FA5");
     }
     cells.push_back(CellsOf(phrase));
     if (!cells.back()) {

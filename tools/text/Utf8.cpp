@@ -59,6 +59,6 @@ std::string EncodeUtf8(std::u32string_view text) {
   return out;
 }
 
-bool IsBoardIdeograph(char32_t ch) { return ch >= 0x4E00 && ch <= 0x9FFF; }
+bool IsBoardIdeograph(char32_t ch) { return ch >= 0x4E00 && ch <= 0x9FA5; }
 
 }  // namespace tools::text

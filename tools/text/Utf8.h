@@ -10,8 +10,9 @@ namespace tools::text {
 std::optional<std::u32string> DecodeUtf8(std::string_view bytes);
 std::string EncodeUtf8(std::u32string_view text);
 
-// True for U+4E00..U+9FFF, the CJK Unified Ideographs block: one UTF-16 unit each, and
-// the range the game's bundled font covers.
+// True for U+4E00..U+9FA5, the CJK Unified Ideographs of Unicode 1.1: one UTF-16 unit
+// each, and every one of them is drawn by the game's UI font (later additions to the block
+// are not).
 bool IsBoardIdeograph(char32_t ch);
 
 }  // namespace tools::text
