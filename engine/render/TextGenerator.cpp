@@ -87,10 +87,17 @@ bool TextGenerator::Layout(const std::u32string& text, const TextGenerationSetti
   out.clear();
   m_lines.clear();
   Font& font = *s.font;
-  const int size = s.fontSize;
+  const float scale = s.pixelScale > 0.01f ? s.pixelScale : 1.0f;
+  const float inv = 1.0f / scale;
+  const int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(s.fontSize) * scale)));
+  auto snap = [scale, inv](float v) { return std::round(v * scale) * inv; };
   const size_t n = text.size();
   std::vector<Glyph> glyphs(n);
-  for (size_t i = 0; i < n; ++i) glyphs[i] = text[i] == U'\n' ? Glyph{} : font.GetGlyph(text[i], size);
+  std::vector<float> advances(n);
+  for (size_t i = 0; i < n; ++i) {
+    glyphs[i] = text[i] == U'\n' ? Glyph{} : font.GetGlyph(text[i], size);
+    advances[i] = static_cast<float>(glyphs[i].advance) * inv;
+  }
 
   const bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap;
   const float maxWidth = wrap ? std::max(0.0f, s.rectWidth) : std::numeric_limits<float>::infinity();
@@ -98,7 +105,7 @@ bool TextGenerator::Layout(const std::u32string& text, const TextGenerationSetti
   auto lineWidth = [&](size_t from, size_t to) {  // [from, to), trailing spaces and break excluded
     while (to > from && (IsSpace(text[to - 1]) || text[to - 1] == U'\n')) --to;
     float w = 0;
-    for (size_t k = from; k < to; ++k) w += static_cast<float>(glyphs[k].advance);
+    for (size_t k = from; k < to; ++k) w += advances[k];
     return w;
   };
   auto pushLine = [&](size_t from, size_t to) {
@@ -116,7 +123,7 @@ bool TextGenerator::Layout(const std::u32string& text, const TextGenerationSetti
       penX = unwrapped = 0;
       continue;
     }
-    float adv = static_cast<float>(glyphs[i].advance);
+    float adv = advances[i];
     unwrapped += adv;
     if (i > lineStart && !IsClosing(c)) {
       if (IsCjk(c) && !IsOpening(text[i - 1])) lastBreak = i;
@@ -127,7 +134,7 @@ bool TextGenerator::Layout(const std::u32string& text, const TextGenerationSetti
       pushLine(lineStart, breakAt);
       lineStart = lastBreak = breakAt;
       penX = 0;
-      for (size_t k = breakAt; k < i; ++k) penX += static_cast<float>(glyphs[k].advance);
+      for (size_t k = breakAt; k < i; ++k) penX += advances[k];
     }
     penX += adv;
     if (IsSpace(c)) lastBreak = i + 1;
@@ -135,7 +142,7 @@ bool TextGenerator::Layout(const std::u32string& text, const TextGenerationSetti
   m_preferredWidth = std::max(m_preferredWidth, unwrapped);
   if (lineStart < n || n == 0 || text.back() == U'\n') pushLine(lineStart, n);
 
-  const float fontLine = static_cast<float>(font.LineHeight(size));
+  const float fontLine = static_cast<float>(font.LineHeight(size)) * inv;
   const float lineHeight = fontLine * s.lineSpacing;
   size_t visible = m_lines.size();
   if (s.verticalOverflow == VerticalWrapMode::Truncate) {
@@ -155,7 +162,7 @@ bool TextGenerator::Layout(const std::u32string& text, const TextGenerationSetti
 
   const auto& atlas = *font.atlas();
   const float aw = static_cast<float>(atlas.width()), ah = static_cast<float>(atlas.height());
-  const float ascent = static_cast<float>(font.Ascent(size));
+  const float ascent = static_cast<float>(font.Ascent(size)) * inv;
   out.reserve(n * 6);
   m_charCount = 0;
   for (size_t li = 0; li < visible; ++li) {
@@ -163,20 +170,20 @@ bool TextGenerator::Layout(const std::u32string& text, const TextGenerationSetti
     float x = s.rectX;
     if (column == 1) x += (s.rectWidth - line.width) * 0.5f;
     if (column == 2) x += s.rectWidth - line.width;
-    x = std::round(x);
-    const float baseline = std::round(top - ascent - static_cast<float>(li) * lineHeight);
+    x = snap(x);
+    const float baseline = snap(top - ascent - static_cast<float>(li) * lineHeight);
     for (int k = 0; k < line.charCount; ++k) {
       const Glyph& g = glyphs[static_cast<size_t>(line.firstChar + k)];
       if (g.width > 0) {
-        float l = x + static_cast<float>(g.offsetX);
-        float t = baseline - static_cast<float>(g.offsetY);
-        EmitQuad(out, l, t, l + static_cast<float>(g.width), t - static_cast<float>(g.height),
+        float l = x + static_cast<float>(g.offsetX) * inv;
+        float t = baseline - static_cast<float>(g.offsetY) * inv;
+        EmitQuad(out, l, t, l + static_cast<float>(g.width) * inv, t - static_cast<float>(g.height) * inv,
                  static_cast<float>(g.atlasX) / aw, static_cast<float>(g.atlasY) / ah,
                  static_cast<float>(g.atlasX + g.width) / aw, static_cast<float>(g.atlasY + g.height) / ah, s.color);
       } else {
         EmitQuad(out, x, baseline, x, baseline, 0, 0, 0, 0, s.color);
       }
-      x += static_cast<float>(g.advance);
+      x += advances[static_cast<size_t>(line.firstChar + k)];
       ++m_charCount;
     }
   }

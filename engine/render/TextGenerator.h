@@ -26,6 +26,9 @@ struct TextGenerationSettings {
   VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
   // The rect in local units, y up: left, bottom, width, height.
   float rectX = 0, rectY = 0, rectWidth = 0, rectHeight = 0;
+  // Output pixels per local unit: glyphs are rasterised at fontSize × pixelScale pixels and
+  // placed on the pixel grid, so text stays sharp in a window smaller than the canvas.
+  float pixelScale = 1.0f;
 };
 
 class TextGenerator {

@@ -1,6 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include "engine/core/Log.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -25,6 +26,11 @@ std::shared_ptr<Font> Text::DefaultFont() {
   return s_defaultFont;
 }
 
+float Text::PixelScale() {
+  UiSystem* ui = UiSystem::current();
+  return ui ? ui->letterbox().scale() : 1.0f;
+}
+
 Font* Text::ActiveFont() const {
   if (font) return font.get();
   return DefaultFont().get();
@@ -38,13 +44,16 @@ const Texture* Text::mainTexture() const {
 bool Text::InputsChanged() {
   Font* f = ActiveFont();
   uint64_t generation = f ? f->atlasGeneration() : 0;
+  float pixelScale = PixelScale();
   bool changed = text != m_lastText || f != m_lastFont || generation != m_lastGeneration || fontSize != m_lastSize ||
+                 pixelScale != m_lastPixelScale ||
                  lineSpacing != m_lastSpacing || alignment != m_lastAlignment || horizontalOverflow != m_lastH ||
                  verticalOverflow != m_lastV;
   if (changed) {
     m_lastText = text;
     m_lastFont = f;
     m_lastSize = fontSize;
+    m_lastPixelScale = pixelScale;
     m_lastSpacing = lineSpacing;
     m_lastAlignment = alignment;
     m_lastH = horizontalOverflow;
@@ -65,6 +74,7 @@ void Text::OnPopulateMesh(VertexHelper& vh, const Rect& r) {
   s.horizontalOverflow = horizontalOverflow;
   s.verticalOverflow = verticalOverflow;
   s.rectX = r.x, s.rectY = r.y, s.rectWidth = r.width, s.rectHeight = r.height;
+  s.pixelScale = m_lastPixelScale;
   m_generator.Populate(text, s, m_stream);
   vh.AddQuadStream(m_stream);
   // Rasterising may have grown the atlas; the mesh just built already accounts for it.

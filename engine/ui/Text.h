@@ -1,6 +1,7 @@
 #pragma once
 // A text label: UTF-8 (CJK included) in a font at a size, coloured, aligned in its rect,
-// wrapped or overflowing, with "\n" line breaks. Its mesh holds one quad per character of
+// wrapped or overflowing, with "\n" line breaks. Glyphs are rasterised at the output's
+// pixel size, so text stays sharp in a window smaller than the canvas. Its mesh holds one quad per character of
 // the text, line breaks and spaces included as empty quads, so mesh modifiers can find
 // character k at vertices 6k..6k+5 of the stream.
 #include <memory>
@@ -41,6 +42,8 @@ class Text : public Graphic {
 
  private:
   Font* ActiveFont() const;
+  // Output pixels per canvas unit in the running UI (1 when none runs).
+  static float PixelScale();
 
   TextGenerator m_generator;
   std::vector<UIVertex> m_stream;
@@ -48,6 +51,7 @@ class Text : public Graphic {
   const Font* m_lastFont = nullptr;
   uint64_t m_lastGeneration = 0;
   int m_lastSize = 0;
+  float m_lastPixelScale = 1.0f;
   float m_lastSpacing = 1.0f;
   TextAnchor m_lastAlignment = TextAnchor::UpperLeft;
   HorizontalWrapMode m_lastH = HorizontalWrapMode::Wrap;

@@ -116,6 +116,23 @@ TEST_F(UiMeshTest, SingleVertexWritesMoveQuads) {
     for (int j = 0; j < 6; ++j) EXPECT_FLOAT_EQ(after[k * 6 + j].x - before[k * 6 + j].x, 2.0f * k) << k << "," << j;
 }
 
+TEST_F(UiMeshTest, TextIsRasterisedAtTheOutputsPixelSize) {
+  TearDown();
+  width = 540;  // half the canvas: glyphs are drawn at half their canvas size
+  height = 960;
+  SetUp();
+  auto* text = MakeRect("Label", nullptr, {600, 200})->AddComponent<Text>();
+  text->text = "中";
+  text->fontSize = 80;
+  std::vector<UIVertex> stream;
+  text->mesh().GetUIVertexStream(stream);
+  ASSERT_EQ(stream.size(), 6u);
+  float canvasWidth = stream[1].x - stream[0].x;
+  float atlasPixels = (stream[1].u - stream[0].u) * static_cast<float>(Text::DefaultFont()->atlas()->width());
+  EXPECT_GT(canvasWidth, 50);
+  EXPECT_NEAR(atlasPixels, canvasWidth * 0.5f, 1.0f) << "one atlas pixel per output pixel";
+}
+
 TEST_F(UiMeshTest, ImageMeshesSimpleSlicedFilled) {
   auto texture = std::make_shared<Texture>(64, 64);
   auto sprite = std::make_shared<Sprite>(texture, 0, 0, 32, 32);
