@@ -10,6 +10,7 @@ const char* LaunchOptions::Usage() {
   return "Usage: tesmaru [options]\n"
          "  --data-dir DIR      where preferences and downloads live\n"
          "                      (default $XDG_DATA_HOME/tesmaru or ~/.local/share/tesmaru)\n"
+         "  --content-dir DIR   the packaged bundles (default <exe dir>/../content)\n"
          "  --headless          no window, no audio device\n"
          "  --seconds S         stop after S seconds of game time (fixed 1/60 s steps) and exit\n"
          "  --server URL        the game server's base URL (overrides the settings file)\n"
@@ -54,6 +55,12 @@ bool LaunchOptions::Parse(int argc, char** argv, LaunchOptions& out, std::string
       if (!value(out.dataDir)) return false;
       if (out.dataDir.empty()) {
         error = "--data-dir needs a folder";
+        return false;
+      }
+    } else if (arg == "--content-dir") {
+      if (!value(out.contentDir)) return false;
+      if (out.contentDir.empty()) {
+        error = "--content-dir needs a folder";
         return false;
       }
     } else if (arg == "--headless") {

@@ -8,6 +8,7 @@ namespace tesmaru::launcher {
 
 struct LaunchOptions {
   std::string dataDir;                  // empty: the default data folder
+  std::string contentDir;               // empty: <exe dir>/../content
   bool headless = false;
   std::optional<double> seconds;        // stop after this much game time
   std::optional<std::string> server;    // the game server's base URL

@@ -15,11 +15,16 @@
 #include <nlohmann/json.hpp>
 
 #include "LaunchOptions.h"
+#include "client/assets/UPlatform.h"
+#include "client/assets/UResources.h"
 #include "client/config/BuildSettings.h"
 #include "client/config/Config.h"
 #include "client/core/StartScene.h"
 #include "engine/app/Engine.h"
 #include "engine/app/NullFrontEnd.h"
+#include "engine/assets/Bundle.h"
+#include "engine/assets/EngineComponents.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/net/WebRequestScheduler.h"
@@ -134,11 +139,19 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Bundles: downloaded ones under the data folder override the build's packaged content.
+  tesmaru::UPlatform::instance().SetDataDir(dataDir);
+  if (!options.contentDir.empty()) tesmaru::UPlatform::instance().SetContentDir(options.contentDir);
+
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
   int exitCode = 0;
   {
     engine::Engine engine(MakeFrontEnd(options.headless));
+    engine::AudioSystem::Start(options.headless ? engine::AudioSystem::Mode::Headless : engine::AudioSystem::Mode::Device);
+    engine::AudioSystem::Install(engine);
+    engine::Bundle::InstallUnusedAssetsHandler();
+    engine::RegisterEngineComponents();
     // Web requests are pumped and native reports delivered by the frame loop.
     engine::WebRequestScheduler::Instance().AttachTo(engine);
     platform::NativeMessageDispatcher::Instance().AttachTo(engine);
@@ -156,6 +169,8 @@ int main(int argc, char** argv) {
       engine.RunRealtime();
     }
   }
+  tesmaru::UResources::Shutdown();
+  engine::AudioSystem::Shutdown();
   engine::Prefs::CloseDefault();
   return exitCode;
 }

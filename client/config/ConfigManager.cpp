@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "client/assets/BundleTextAssetProvider.h"
 #include "client/config/ConfigUtility.h"
 #include "client/util/BlackTortoise.h"
 #include "engine/core/Log.h"
@@ -26,7 +27,7 @@ std::string ConfigManager::GetResPathNameByTypeEnum(ConfigTypeEnum typeEnum) {
 void ConfigManager::LoadConfig(ConfigTypeEnum configType) {
   try {
     const std::string path = GetResPathNameByTypeEnum(configType);
-    if (!m_provider) throw std::runtime_error("no text asset source for " + path);
+    if (!m_provider) m_provider = std::make_shared<BundleTextAssetProvider>();
     auto bytes = m_provider->LoadBytes(path);
     if (!bytes) throw std::runtime_error("text asset " + path + " not found");
     Parse(*bytes, configType);

@@ -45,7 +45,8 @@ class ConfigManager : public Singleton<ConfigManager> {
 
   bool IsLoaded(ConfigTypeEnum t) const { return m_configs.contains(t); }
 
-  // Where the table assets come from; the asset-bundle loader installs its own.
+  // Where the table assets come from; none (the default) means the bundles, read through
+  // UResources (chinese/config.asset).
   void SetTextAssetProvider(std::shared_ptr<ITextAssetProvider> provider) { m_provider = std::move(provider); }
 
   static void WriteGlobalData(const std::string& key, std::any value);

@@ -1,5 +1,7 @@
 #include "client/core/Client.h"
 
+#include "client/assets/UResources.h"
+#include "client/audio/AudioMgr.h"
 #include "client/config/PlayerPrefsConfig.h"
 #include "client/core/TimeManager.h"
 #include "client/core/UpdateMgr.h"
@@ -43,17 +45,38 @@ void Client::Init() { InitManager(); }
 void Client::InitManager() {
   // The managers, in their start-up order. Those whose layer is not built yet are absent
   // from this list and take their place in it when they arrive:
-  //   1. the asset-bundle loader (opens the root bundle and its manifest)
+  UResources::Init();  // 1. the asset-bundle loader: the root bundle and its manifest
   //   2. the request transport (registers its per-frame pump with UpdateMgr)
   TimeManager::instance().Init();  // 3. the clock's epochs
-  //   4. CreateLink<AudioMgr>()        the audio player, a child of this object
+  CreateLink<AudioMgr>();  // 4. the audio player, a child of this object
   //   5. CreateLink<PangleAdManager>() the ad orchestrator, a child of this object
 }
 
+void Client::OnEnable() {
+  m_atlasRequestHandler = engine::SpriteAtlasRequests::Register(
+      [this](std::string_view tag, const engine::SpriteAtlasRequests::Callback& callback) {
+        RequestAtlas(tag, callback);
+      });
+}
+
+void Client::OnDisable() {
+  engine::SpriteAtlasRequests::Unregister(m_atlasRequestHandler);
+  m_atlasRequestHandler = 0;
+}
+
+void Client::RequestAtlas(std::string_view tag, const engine::SpriteAtlasRequests::Callback& callback) {
+  callback(UResources::LoadFromAB<engine::SpriteAtlasAsset>("Common/Atlas/" + std::string(tag)));
+}
+
 void Client::OnCreated() {
-  // First activation, before the first frame: the loading screen (instantiated from
-  // kLoadingViewPath) and the start-up sequence begin here once the asset loader and the
-  // start-up sequence exist. Nothing else happens at this point.
+  // First activation, before the first frame: the loading screen, then the start-up
+  // sequence once it exists.
+  CreateLoadingView();
+}
+
+void Client::CreateLoadingView() {
+  engine::GameObject* view = UResources::InstantiateFromAB(kLoadingViewPath, nullptr, false);
+  if (view) view->transform()->SetPosition(engine::Vec3(-10000.0f, 0.0f, 0.0f));
 }
 
 void Client::Update() { UpdateMgr::instance().Update(); }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "client/core/TypeName.h"
+#include "engine/assets/SpriteAtlasRequests.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 
@@ -38,12 +39,21 @@ class Client : public engine::Behaviour {
   // Asks the engine to quit the application.
   void ExitGame();
 
+  // Instantiates the loading screen (kLoadingViewPath) and moves it to x = -10000.
+  void CreateLoadingView();
+
+  // The engine's late-bound atlas request: passes the atlas "Common/Atlas/" + tag from the
+  // bundles, or none, to `callback` at once. Registered while this object is enabled.
+  void RequestAtlas(std::string_view tag, const engine::SpriteAtlasRequests::Callback& callback);
+
   // The system paused or resumed the application: nothing to do.
   void OnEnterForeground() {}
   void OnEnterBackground() {}
 
  protected:
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnCreated() override;
   void Update() override;
   void FixedUpdate() override;
@@ -53,6 +63,7 @@ class Client : public engine::Behaviour {
 
  private:
   static inline engine::Ref<Client> s_instance;
+  int m_atlasRequestHandler = 0;
 };
 
 }  // namespace tesmaru
