@@ -133,6 +133,27 @@ TEST_F(UiMeshTest, TextIsRasterisedAtTheOutputsPixelSize) {
   EXPECT_NEAR(atlasPixels, canvasWidth * 0.5f, 1.0f) << "one atlas pixel per output pixel";
 }
 
+TEST_F(UiMeshTest, TextFollowsItsFontAtlasWhenItGrows) {
+  auto font = Font::FromFile("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf");
+  ASSERT_TRUE(font);
+  auto* text = MakeRect("Label", nullptr, {600, 200})->AddComponent<Text>();
+  text->font = font;
+  text->text = "中";
+  text->fontSize = 80;
+  std::vector<UIVertex> stream;
+  text->mesh().GetUIVertexStream(stream);
+  const int glyphWidth = font->GetGlyph(U'中', 80).width;
+  const int atlasBefore = font->atlas()->width() * font->atlas()->height();
+  // Other texts fill the atlas until it must grow.
+  for (char32_t c = 0x4E00; font->atlas()->width() * font->atlas()->height() == atlasBefore; ++c) font->GetGlyph(c, 100);
+  int builds = text->rebuildCount();
+  text->mesh().GetUIVertexStream(stream);
+  EXPECT_EQ(text->rebuildCount(), builds + 1) << "the old texture coordinates are stale";
+  EXPECT_NEAR((stream[1].u - stream[0].u) * static_cast<float>(font->atlas()->width()), glyphWidth, 0.01f);
+  EXPECT_NEAR((stream[2].v - stream[0].v) * static_cast<float>(font->atlas()->height()),
+              font->GetGlyph(U'中', 80).height, 0.01f);
+}
+
 TEST_F(UiMeshTest, ImageMeshesSimpleSlicedFilled) {
   auto texture = std::make_shared<Texture>(64, 64);
   auto sprite = std::make_shared<Sprite>(texture, 0, 0, 32, 32);
