@@ -106,7 +106,7 @@ void AdSdk::Tick(float dt) {
   std::vector<PendingLoad> due;
   for (auto it = m_loads.begin(); it != m_loads.end();) {
     it->remaining -= dt;
-    if (it->remaining <= 1e-6f) {
+    if (it->remaining <= 1e-4f) {
       due.push_back(std::move(*it));
       it = m_loads.erase(it);
     } else {

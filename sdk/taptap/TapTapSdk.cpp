@@ -66,7 +66,7 @@ void TapTapSdk::Tick(float dt) {
   std::vector<Timer> due;
   for (auto it = m_timers.begin(); it != m_timers.end();) {
     it->remaining -= dt;
-    if (it->remaining <= 1e-6f) {
+    if (it->remaining <= 1e-4f) {
       due.push_back(std::move(*it));
       it = m_timers.erase(it);
     } else {
