@@ -25,7 +25,7 @@ void TapTapLoginWindow::Show(const std::string& appName, const std::string& nick
   const Color teal{0.0f, 0.72f, 0.70f, 1.0f};
   const Color ink{0.13f, 0.13f, 0.16f, 1.0f};
   const Color grey{0.45f, 0.45f, 0.50f, 1.0f};
-  GameObject* panel = OverlayUi::Rect("Panel", window, {900.0f, 1000.0f});
+  GameObject* panel = OverlayUi::Rect("Panel", window, {900.0f, 1120.0f}, {0.0f, -40.0f});
   OverlayUi::Panel(panel, Color::White(), true);
   GameObject* header = OverlayUi::Rect("Header", panel, {900.0f, 180.0f}, {0.0f, 0.0f}, {0.5f, 1.0f});
   OverlayUi::Panel(header, teal, false);
@@ -38,10 +38,10 @@ void TapTapLoginWindow::Show(const std::string& appName, const std::string& nick
   OverlayUi::Label("Glyph", avatar, "Tap", 52, teal, {160.0f, 160.0f});
   OverlayUi::Label("Account", panel, nickname.empty() ? "使用 TapTap 账号登录" : "当前账号：" + nickname, 40, grey,
                    {860.0f, 70.0f}, {0.0f, -210.0f});
-  OverlayUi::MakeButton("AuthoriseBtn", window, "授权并登录", teal, {700.0f, 120.0f}, {0.0f, -320.0f},
+  OverlayUi::MakeButton("AuthoriseBtn", window, "授权并登录", teal, {700.0f, 120.0f}, {0.0f, -350.0f},
                         std::move(onAuthorise));
   OverlayUi::MakeButton("CancelBtn", window, "取消", Color{0.75f, 0.75f, 0.78f, 1.0f}, {700.0f, 110.0f},
-                        {0.0f, -450.0f}, std::move(onCancel));
+                        {0.0f, -480.0f}, std::move(onCancel));
 }
 
 void TapTapLoginWindow::Hide() {
