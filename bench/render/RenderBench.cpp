@@ -105,6 +105,14 @@ void BM_UiFrameSoftware540x960(benchmark::State& state) {
 }
 BENCHMARK(BM_UiFrameSoftware540x960)->Unit(benchmark::kMicrosecond);
 
+// What lies under the pointer: one raycast over the 100 widgets.
+void BM_UiRaycast(benchmark::State& state) {
+  Scene scene(540, 960);
+  Vec2 screen = scene.ui->CanvasToScreen({0, -400});
+  for (auto _ : state) benchmark::DoNotOptimize(scene.ui->Raycast(screen));
+}
+BENCHMARK(BM_UiRaycast)->Unit(benchmark::kMicrosecond);
+
 // Records what the UI submits in one frame.
 class RecordingRenderer : public Renderer {
  public:

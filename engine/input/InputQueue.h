@@ -10,6 +10,13 @@ namespace engine {
 class InputQueue {
  public:
   void Push(InputEvent e) { m_events.push_back(std::move(e)); }
+  // A move right after another move replaces it.
+  void PushMove(Vec2 position) {
+    if (!m_events.empty() && m_events.back().type == InputEvent::Type::PointerMove)
+      m_events.back().position = position;
+    else
+      m_events.push_back(InputEvent::Move(position));
+  }
   // Hands over everything queued so far and empties the queue.
   std::vector<InputEvent> Take() {
     std::vector<InputEvent> out;

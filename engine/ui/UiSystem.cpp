@@ -111,27 +111,45 @@ std::vector<Canvas*> UiSystem::SortedCanvases() {
 }
 
 void UiSystem::Walk(Canvas& canvas, const std::function<void(const Visit&)>& visit) {
-  WalkNode(canvas.transform(), canvas, std::nullopt, visit);
+  Transform* root = canvas.transform();
+  if (!root->gameObject()->activeSelf()) return;
+  // The canvas's own placement is its world plane; inside, everything is in canvas units.
+  Affine identity;
+  float alpha = 1.0f;
+  bool raycastable = true;
+  for (CanvasGroup* g : root->gameObject()->GetComponents<CanvasGroup>())
+    if (g->enabled()) alpha *= g->alpha, raycastable = raycastable && g->blocksRaycasts;
+  auto graphics = root->gameObject()->GetComponents<Graphic>();
+  for (Graphic* g : graphics)
+    if (g->isActiveAndEnabled())
+      visit(Visit{g, {0, 0}, {1, 0}, {0, 1}, std::nullopt, alpha, raycastable});
+  for (int i = 0; i < root->childCount(); ++i)
+    WalkNode(root->GetChild(i), identity, std::nullopt, alpha, raycastable, visit);
 }
 
-void UiSystem::WalkNode(Transform* t, const Canvas& canvas, std::optional<Rect> clip,
+void UiSystem::WalkNode(Transform* t, const Affine& parent, std::optional<Rect> clip, float alpha, bool raycastable,
                         const std::function<void(const Visit&)>& visit) {
   GameObject* go = t->gameObject();
   if (!go->activeSelf()) return;
-  const Transform* canvasT = canvas.transform();
-  auto toCanvas = [&](float x, float y) { return canvasT->InverseTransformPoint(t->TransformPoint({x, y, 0})).xy(); };
-  bool needsAffine = false;
-  RectMask2D* mask = go->GetComponent<RectMask2D>();
-  auto graphics = go->GetComponents<Graphic>();
-  for (Graphic* g : graphics) needsAffine = needsAffine || g->isActiveAndEnabled();
-  needsAffine = needsAffine || (mask && mask->enabled());
-  Vec2 origin, ax, ay;
-  if (needsAffine) {
-    origin = toCanvas(0, 0);
-    ax = toCanvas(1, 0) - origin;
-    ay = toCanvas(0, 1) - origin;
+  // This node's placement: parent ∘ translate(local position) ∘ rotate ∘ scale.
+  Affine a;
+  const Vec3 lp = t->localPosition(), ls = t->localScale();
+  const Quaternion q = t->localRotation();
+  const Vec3 basis[3] = {q * Vec3{ls.x, 0, 0}, q * Vec3{0, ls.y, 0}, q * Vec3{0, 0, ls.z}};
+  auto apply = [&parent](Vec3 v) {
+    return parent.col[0] * v.x + parent.col[1] * v.y + parent.col[2] * v.z;
+  };
+  a.origin = parent.origin + apply(lp);
+  for (int i = 0; i < 3; ++i) a.col[i] = apply(basis[i]);
+  const Vec2 origin = a.origin.xy(), ax = a.col[0].xy(), ay = a.col[1].xy();
+
+  for (CanvasGroup* g : go->GetComponents<CanvasGroup>()) {
+    if (!g->enabled()) continue;
+    if (g->ignoreParentGroups) alpha = 1.0f, raycastable = true;
+    alpha *= g->alpha;
+    raycastable = raycastable && g->blocksRaycasts;
   }
-  if (mask && mask->enabled()) {
+  if (RectMask2D* mask = go->GetComponent<RectMask2D>(); mask && mask->enabled()) {
     Rect r = RectLayout::GetRect(t);
     Vec2 corners[4] = {origin + ax * r.xMin() + ay * r.yMin(), origin + ax * r.xMax() + ay * r.yMin(),
                        origin + ax * r.xMax() + ay * r.yMax(), origin + ax * r.xMin() + ay * r.yMax()};
@@ -139,11 +157,9 @@ void UiSystem::WalkNode(Transform* t, const Canvas& canvas, std::optional<Rect> 
     for (Vec2 c : corners) lo = Vec2::Min(lo, c), hi = Vec2::Max(hi, c);
     clip = Intersect(clip, Rect::MinMax(lo.x, lo.y, hi.x, hi.y));
   }
-  for (Graphic* g : graphics) {
-    if (!g->isActiveAndEnabled()) continue;
-    visit(Visit{g, origin, ax, ay, clip, CanvasGroup::AlphaOf(t), CanvasGroup::RaycastsAllowed(t)});
-  }
-  for (int i = 0; i < t->childCount(); ++i) WalkNode(t->GetChild(i), canvas, clip, visit);
+  for (Graphic* g : go->GetComponents<Graphic>())
+    if (g->isActiveAndEnabled()) visit(Visit{g, origin, ax, ay, clip, alpha, raycastable});
+  for (int i = 0; i < t->childCount(); ++i) WalkNode(t->GetChild(i), a, clip, alpha, raycastable, visit);
 }
 
 RaycastResult UiSystem::Raycast(Vec2 screen) {

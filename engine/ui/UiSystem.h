@@ -73,8 +73,13 @@ class UiSystem {
     float alpha;
     bool raycastable;
   };
+  // Local-to-canvas placement, composed down the tree: p' = origin + M p.
+  struct Affine {
+    Vec3 origin;
+    Vec3 col[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  };
   void Walk(Canvas& canvas, const std::function<void(const Visit&)>& visit);
-  void WalkNode(Transform* t, const Canvas& canvas, std::optional<Rect> clip,
+  void WalkNode(Transform* t, const Affine& placement, std::optional<Rect> clip, float alpha, bool raycastable,
                 const std::function<void(const Visit&)>& visit);
   std::vector<Canvas*> SortedCanvases();
   void FlushBatch(Renderer& renderer);

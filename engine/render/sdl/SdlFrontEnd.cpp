@@ -102,7 +102,8 @@ void SdlFrontEnd::PollEvents() {
         }
         break;
       case SDL_MOUSEMOTION:
-        m_input.Push(InputEvent::Move(ToScreen(e.motion.x, e.motion.y)));
+        // Many motions arrive per frame; only where the pointer ended up matters.
+        m_input.PushMove(ToScreen(e.motion.x, e.motion.y));
         break;
       case SDL_MOUSEWHEEL: {
         int mx = 0, my = 0;
