@@ -6,6 +6,7 @@
 #include "client/ui/Joystick.h"
 #include "client/ui/MoveCube.h"
 #include "client/ui/NoticeMessage.h"
+#include "client/ui/PlayButtonSound.h"
 #include "client/ui/Spin.h"
 #include "client/ui/UGUIEventListener.h"
 #include "client/ui/UGUIPointClickEventListener.h"
@@ -28,6 +29,7 @@ void RegisterUiComponents(engine::ComponentRegistry& registry) {
       Field("inertia", &CustomScrollRect::inertia), Field("decelerationRate", &CustomScrollRect::decelerationRate),
       Field("scrollSensitivity", &CustomScrollRect::scrollSensitivity),
       Field("clipViewport", &CustomScrollRect::clipViewport));
+  registry.Register<PlayButtonSound>("PlayButtonSound");
   registry.Register<NoticeMessage>("NoticeMessage");
   registry.Register<WindowTips>("WindowTips");
   registry.Register<WindowBoxs>("WindowBoxs");

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "ViewTestFixture.h"
+#include "client/audio/AudioMgr.h"
 #include "client/ui/CustomScrollRect.h"
+#include "client/ui/PlayButtonSound.h"
 #include "client/ui/UGUIEventListener.h"
 #include "client/ui/UGUIPointClickEventListener.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/input/PointerEventData.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerScript.h"
@@ -160,6 +163,26 @@ TEST_F(ListenerTest, TheScrollViewReportsItsDragsAfterMovingItsContent) {
   // Each drag step is reported after the content has followed it.
   ASSERT_GE(offsets.size(), 2u);
   EXPECT_GT(offsets[offsets.size() - 2], 100.0f);
+}
+
+TEST_F(ListenerTest, AButtonSoundPlaysItsClipOnClickAndNothingWithoutAPath) {
+  ASSERT_TRUE(OpenPackagedContent()) << "the packaged content is missing: build the tesmaru_content target";
+  engine::AudioSystem::Start(engine::AudioSystem::Mode::Headless);
+  auto* audio = engine::GameObject::Create("AudioMgr")->AddComponent<AudioMgr>();
+  constexpr const char* kClick = "Common/Music/Ui/ui_Sound_CommonClick";
+  GameObject* silent = Target("Silent", canvas, {200, 100}, {0, 300});
+  silent->AddComponent<PlayButtonSound>();
+  GameObject* loud = Target("Loud", canvas, {200, 100}, {0, -300});
+  loud->AddComponent<PlayButtonSound>()->SoundPath = kClick;
+  Frame();
+
+  PointerScript::Click(silent);
+  PointerScript::Flush();
+  EXPECT_FALSE(audio->IsClipCached(kClick));
+  PointerScript::Click(loud);
+  PointerScript::Flush();
+  EXPECT_TRUE(audio->IsClipCached(kClick)) << "the click played its clip through the audio manager";
+  engine::AudioSystem::Shutdown();
 }
 
 }  // namespace
