@@ -12,9 +12,10 @@ namespace engine {
 namespace {
 uint64_t s_nextId = 1;
 int s_nextListener = 1;
+// Never destroyed: textures held by other statics (font atlases) may die after it would.
 std::map<int, Texture::ReleaseListener>& Listeners() {
-  static std::map<int, Texture::ReleaseListener> listeners;
-  return listeners;
+  static auto* listeners = new std::map<int, Texture::ReleaseListener>;
+  return *listeners;
 }
 }  // namespace
 
