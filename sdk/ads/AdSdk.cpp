@@ -288,7 +288,7 @@ void AdSdk::LoadSplashAd(const AdSlot& slot, std::shared_ptr<ISplashAdListener> 
   Schedule(delay, [this, slot, listener, interaction, kind] {
     auto ad = std::make_shared<SplashAd>(slot);
     Prepare(*ad);
-    (void)interaction;  // the interaction listener given at show time receives the events
+    ad->m_loadListener = interaction;
     Deliver(kind, slot.codeId, "OnSplashAdLoad", [listener, ad] {
       if (listener) listener->OnSplashAdLoad(ad);
     });
@@ -547,6 +547,7 @@ void AdSdk::DestroyBannerAd() {
 
 void AdSdk::ShowSplash(std::shared_ptr<SplashAd> ad, std::shared_ptr<ISplashAdInteractionListener> listener) {
   const AdKind kind = AdKind::Splash;
+  if (!listener) listener = ad->m_loadListener;
   if (!ad->IsReady() || m_splash || Control().forcedOutcome(kind) == AdOutcome::ShowFailed) {
     return Deliver(kind, ad->codeId(), "OnAdShowFailed", [listener] {
       if (listener) listener->OnAdShowFailed(AdSdkControl::kShowRefusedCode, kRefusedText);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <fstream>
 #include <thread>
 
 #include "engine/render/ScreenCapture.h"
@@ -357,6 +358,27 @@ TEST_F(AdSdkTest, SettingsApplyTogetherOrNotAtAll) {
     EXPECT_FALSE(StandinSdks::ApplySettings(nlohmann::json::parse(text), error));
     EXPECT_FALSE(error.empty());
     EXPECT_FLOAT_EQ(control().loadDelay(), 1.5f) << "nothing applied";
+  }
+}
+
+}  // namespace
+}  // namespace sdk::testing
+
+namespace sdk::testing {
+namespace {
+
+TEST_F(AdSdkTest, SettingsFileIsReadOrRefusedNamingTheFile) {
+  const std::string good = dataDir + "/sdk.json";
+  const std::string broken = dataDir + "/broken.json";
+  std::ofstream(good) << R"({"ads": {"videoSeconds": 2}, "native": {"loginStatus": "1"}})";
+  std::ofstream(broken) << R"({"ads": )";
+  std::string error;
+  ASSERT_TRUE(StandinSdks::LoadSettingsFile(good, error)) << error;
+  EXPECT_FLOAT_EQ(control().videoSeconds(), 2.0f);
+  for (const std::string& path : {broken, dataDir + "/missing.json"}) {
+    error.clear();
+    EXPECT_FALSE(StandinSdks::LoadSettingsFile(path, error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
   }
 }
 
