@@ -62,8 +62,9 @@ void NoticeMessage::Bind(engine::FieldBinder<NoticeMessage>& b) {
   b.Field("m_TipRoot", &NoticeMessage::m_TipRoot).Field("m_BoxRoot", &NoticeMessage::m_BoxRoot);
 }
 
-NoticeMessage* NoticeMessage::CreateNoticeRoot() {
-  engine::GameObject* root = engine::GameObject::Create("NoticeRoot");
+NoticeMessage* NoticeMessage::CreateNoticeRoot(engine::Scene* scene) {
+  engine::GameObject* root =
+      scene ? engine::GameObject::Create("NoticeRoot", *scene) : engine::GameObject::Create("NoticeRoot");
   root->transform()->SetIsRect(true);
   root->AddComponent<engine::Canvas>()->sortingOrder = kSortingOrder;
   auto makeLayer = [root](const char* name) {

@@ -20,6 +20,10 @@
 #include "engine/core/Ref.h"
 #include "engine/core/RoutineHandle.h"
 
+namespace engine {
+class Scene;
+}
+
 namespace tesmaru {
 
 class WindowTips;
@@ -42,9 +46,10 @@ class NoticeMessage : public engine::Behaviour {
 
   static void Bind(engine::FieldBinder<NoticeMessage>& b);
 
-  // A full-screen canvas object "NoticeRoot" with a "BoxRoot" child, carrying a
-  // NoticeMessage; for scenes that build the notice layer in code.
-  static NoticeMessage* CreateNoticeRoot();
+  // A full-screen canvas object "NoticeRoot" with "TipRoot" and "BoxRoot" children,
+  // carrying a NoticeMessage, as a root of `scene` (the active scene when null); for
+  // scenes that build the notice layer in code.
+  static NoticeMessage* CreateNoticeRoot(engine::Scene* scene = nullptr);
 
   // Message handlers.
   void OnShowWindowTipsMsg(const MessageManager::Payload& objs);

@@ -73,6 +73,45 @@ TEST_F(NoticeTest, TheLockScreenIsTheFirstChildAndStartsHidden) {
   ASSERT_TRUE(notice->m_TipTemplet && notice->m_BoxTemplet && notice->m_SureBoxTemplet && notice->m_VideoEnterTemplet);
 }
 
+TEST_F(NoticeTest, EveryNoticeTemplateAndTheLoadingScreenBindWithoutErrors) {
+  struct Case {
+    std::string_view path;
+    std::string_view root;
+  };
+  const Case cases[] = {
+      {NoticeMessage::kTipPath, "WindowsTips"},
+      {NoticeMessage::kBoxPath, "WindowsBoxs"},
+      {NoticeMessage::kOnlySureBoxPath, "WindowsOnlySureBoxs"},
+      {NoticeMessage::kVideoEnterBox, "WindowsEnterBoxs"},
+      {NoticeMessage::kLockScreenPath, "LockScreen"},
+      {"UI/View/LoadingView/LoadingUIRoot", "LoadingUIRoot"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path));
+    engine::LogCapture log;
+    engine::GameObject* go = UResources::InstantiateFromAB(c.path, nullptr, false);
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->name(), c.root);
+    for (const auto& line : log.lines()) {
+      EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+    }
+    engine::Object::DestroyImmediate(go);
+  }
+  // The windows find their parts.
+  auto* box = UResources::InstantiateFromAB<WindowBoxs>(NoticeMessage::kBoxPath, notice->transform(), false);
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->m_Tips && box->m_SureBtn && box->m_CancelBtn && box->m_SureText && box->m_CancelText && box->m_mask);
+  auto* sure = UResources::InstantiateFromAB<WindowOnlySureBoxs>(NoticeMessage::kOnlySureBoxPath, nullptr, false);
+  ASSERT_NE(sure, nullptr);
+  EXPECT_TRUE(sure->m_Tips && sure->m_SureBtn && sure->m_BlackBgBtn && sure->m_SureText);
+  auto* enter = UResources::InstantiateFromAB<VideoEnterBox>(NoticeMessage::kVideoEnterBox, nullptr, false);
+  ASSERT_NE(enter, nullptr);
+  EXPECT_TRUE(enter->videoIdField && enter->startVideoBtn);
+  auto* tip = UResources::InstantiateFromAB<WindowTips>(NoticeMessage::kTipPath, nullptr, false);
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(tip->m_Tips && tip->m_Group);
+}
+
 TEST_F(NoticeTest, TwoQuickTipsShareOneWindowAndARemainingTipStandsBeside) {
   screens.ShowTip("金币不足");
   ASSERT_EQ(notice->m_WindowTipsList.size(), 1u);
@@ -386,6 +425,14 @@ TEST_F(NoticeTest, ScreenshotsOfATipABoxAndTheLockScreen) {
   EXPECT_LT(at(lock, 0, 80).r, 110) << "the busy mark's dark square";
   EXPECT_GT(at(lock, 0, 400).r, 230) << "the lock layer itself is clear";
   screens.UnLock();
+
+  engine::GameObject* loading = UResources::InstantiateFromAB("UI/View/LoadingView/LoadingUIRoot", nullptr, false);
+  ASSERT_NE(loading, nullptr);
+  loading->transform()->SetPosition({-10000, 0, 0});  // where the entry object puts it
+  Frame();
+  const auto screen = shoot("loading");
+  EXPECT_GT(at(screen, -500, 0).r, 150) << "the red loading backdrop";
+  EXPECT_LT(at(screen, -500, 0).g, 90);
 }
 
 }  // namespace
