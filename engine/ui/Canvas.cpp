@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void Canvas::ForceUpdateCanvases() { RectLayout::ApplyAll(); }
+void Canvas::ForceUpdateCanvases() { RectLayout::ApplyAll(true); }
 
 Canvas* Canvas::Of(const GameObject* go) {
   for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())

@@ -16,8 +16,9 @@ class Canvas : public Behaviour {
   Vec2 referenceResolution{1080.0f, 1920.0f};
   int sortingOrder = 0;
 
-  // Lays out every canvas now, so rect positions read right after building a layout are
-  // final (layout also runs every frame before input and before drawing).
+  // Lays out every canvas now, so rect positions read right after building a layout
+  // (creating, activating or resizing objects) are final. Layout also runs every frame
+  // before input and before drawing.
   static void ForceUpdateCanvases();
   // The canvas an object belongs to: the nearest Canvas on it or above it, or null.
   static Canvas* Of(const GameObject* go);

@@ -4,8 +4,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/LayoutGroup.h"
 
 namespace engine {
 
@@ -23,6 +26,7 @@ std::unordered_map<uint64_t, Written>& WrittenTable() {
 }
 
 uint64_t s_appliedVersion = ~uint64_t{0};
+int s_appliedFrame = -1;
 
 bool NearlyEqual(Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f; }
 
@@ -48,6 +52,8 @@ void Place(const Transform* t, const Rect& parentRect, Vec2& size, Vec2& referen
 
 void LayoutNode(Transform* t, const Rect& parentRect, uint64_t parentId) {
   Rect own;
+  GameObject* go = t->gameObject();
+  if (auto* fitter = go->GetComponent<ContentSizeFitter>()) fitter->Fit();
   if (CanvasRect(t, own)) {
   } else if (t->isRect()) {
     Vec2 size, reference;
@@ -70,6 +76,7 @@ void LayoutNode(Transform* t, const Rect& parentRect, uint64_t parentId) {
   } else {
     own = Rect{};
   }
+  if (auto* group = go->GetComponent<LayoutGroup>(); group && group->enabled()) group->Arrange(own);
   for (int i = 0; i < t->childCount(); ++i) LayoutNode(t->GetChild(i), own, t->instanceId());
 }
 
@@ -92,12 +99,21 @@ void RectLayout::ApplyTree(Transform* root) {
   LayoutNode(root, GetRect(parent), parent ? parent->instanceId() : 0);
 }
 
-void RectLayout::ApplyAll() {
-  if (Transform::globalVersion() == s_appliedVersion) return;
-  for (Canvas* canvas : Object::FindObjectsOfType<Canvas>(true)) {
-    Transform* t = canvas->transform();
-    if (t->parent() && Canvas::Of(t->parent()->gameObject())) continue;  // laid out by its root canvas
-    ApplyTree(t);
+void RectLayout::ApplyAll(bool force) {
+  // Transform changes show in the global version; activations and layout-group settings do
+  // not, so the first call of each frame (and a forced one) always lays out.
+  const int frame = Time::frameCount();
+  if (force || frame != s_appliedFrame) s_appliedVersion = ~uint64_t{0};
+  s_appliedFrame = frame;
+  // A pass can change sizes that an earlier node already used (a fitted row inside a
+  // fitted list); a few passes settle it.
+  for (int pass = 0; pass < 3 && Transform::globalVersion() != s_appliedVersion; ++pass) {
+    s_appliedVersion = Transform::globalVersion();
+    for (Canvas* canvas : Object::FindObjectsOfType<Canvas>(true)) {
+      Transform* t = canvas->transform();
+      if (t->parent() && Canvas::Of(t->parent()->gameObject())) continue;  // laid out by its root canvas
+      ApplyTree(t);
+    }
   }
   // Forget objects that are gone, now and then, so the table does not grow without bound.
   auto& table = WrittenTable();
@@ -113,6 +129,7 @@ void RectLayout::ApplyAll() {
 void RectLayout::Reset() {
   WrittenTable().clear();
   s_appliedVersion = ~uint64_t{0};
+  s_appliedFrame = -1;
 }
 
 }  // namespace engine

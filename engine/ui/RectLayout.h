@@ -21,8 +21,10 @@ class RectLayout {
   static Rect GetRect(const Transform* t);
   // Lays out `root` and everything below it (inactive objects too).
   static void ApplyTree(Transform* root);
-  // Lays out every canvas of the loaded scenes; cheap when no transform changed.
-  static void ApplyAll();
+  // Lays out every canvas of the loaded scenes. Within a frame, cheap when no transform
+  // changed since the last call; `force` lays out regardless (after activations or
+  // layout-group changes in the same frame).
+  static void ApplyAll(bool force = false);
   // Forgets what layout wrote (tests and world teardown).
   static void Reset();
 };

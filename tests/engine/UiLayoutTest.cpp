@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "UiTestFixture.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 
 namespace engine::testing {
 namespace {
@@ -78,6 +81,53 @@ TEST_F(UiLayoutTest, PositionSetByCodeBecomesTheAnchoredPosition) {
   Canvas::ForceUpdateCanvases();
   EXPECT_NEAR(tile->transform()->position().x, -10, 1e-3);
   EXPECT_NEAR(tile->transform()->position().y, 180, 1e-3);
+}
+
+TEST_F(UiLayoutTest, ListRowsStackAndTheContentGrowsWithThem) {
+  // A scroll list's content: top-anchored, rows made from a template at local position zero.
+  GameObject* content = MakeRect("Content", nullptr, {0, 0}, {}, {0, 1}, {1, 1}, {0.5f, 1});
+  auto* list = content->AddComponent<VerticalLayoutGroup>();
+  list->paddingTop = 20;
+  list->spacing = 10;
+  list->childForceExpandWidth = true;
+  content->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  std::vector<GameObject*> rows;
+  for (int i = 0; i < 4; ++i) {
+    rows.push_back(MakeRect("Row", content, {300, 120}));
+    rows.back()->transform()->SetLocalPosition({0, 0, 0});
+  }
+  rows[2]->SetActive(false);  // hidden rows take no room
+  Canvas::ForceUpdateCanvases();
+  EXPECT_EQ(RectLayout::GetRect(content->transform()).height, 20 + 3 * 120 + 2 * 10);
+  auto top = [](GameObject* row) { return row->transform()->position().y + 60; };
+  EXPECT_NEAR(top(rows[0]), 960 - 20, 1e-3);
+  EXPECT_NEAR(top(rows[1]), 960 - 20 - 130, 1e-3);
+  EXPECT_NEAR(top(rows[3]), 960 - 20 - 260, 1e-3);
+  EXPECT_EQ(RectLayout::GetRect(rows[0]->transform()).width, 1080) << "rows stretched to the list's width";
+
+  rows[2]->SetActive(true);
+  Canvas::ForceUpdateCanvases();
+  EXPECT_EQ(RectLayout::GetRect(content->transform()).height, 20 + 4 * 120 + 3 * 10);
+  EXPECT_NEAR(top(rows[3]), 960 - 20 - 390, 1e-3);
+}
+
+TEST_F(UiLayoutTest, GridFillsRowsFromTheTopLeft) {
+  GameObject* grid = MakeRect("Grid", nullptr, {350, 400}, {}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1});
+  auto* g = grid->AddComponent<GridLayoutGroup>();
+  g->cellSize = {100, 50};
+  g->spacing = {10, 5};
+  std::vector<GameObject*> cells;
+  for (int i = 0; i < 5; ++i) cells.push_back(MakeRect("Cell", grid, {1, 1}));
+  Canvas::ForceUpdateCanvases();
+  auto corner = [](GameObject* c) { return c->transform()->position().xy() + Vec2{-50, 25}; };  // top-left
+  EXPECT_EQ(corner(cells[0]), (Vec2{0, 0}));
+  EXPECT_EQ(corner(cells[2]), (Vec2{220, 0})) << "three 100-wide columns fit in 350";
+  EXPECT_EQ(corner(cells[3]), (Vec2{0, -55}));
+  g->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+  g->constraintCount = 2;
+  Canvas::ForceUpdateCanvases();
+  EXPECT_EQ(corner(cells[4]), (Vec2{0, -110}));
+  EXPECT_EQ(g->PreferredSize(), (Vec2{210, 160}));
 }
 
 TEST_F(UiLayoutTest, ScreenPointToLocalPointInRectangle) {
