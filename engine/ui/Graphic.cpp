@@ -21,8 +21,9 @@ void Graphic::OnPopulateMesh(VertexHelper& vh, const Rect& r) {
   AddQuad(vh, r.xMin(), r.yMin(), r.xMax(), r.yMax(), color.ToColor32(), 0, 0, 1, 1);
 }
 
-const VertexHelper& Graphic::mesh() {
-  Rect r = rect();
+const VertexHelper& Graphic::mesh() { return mesh(rect()); }
+
+const VertexHelper& Graphic::mesh(const Rect& r) {
   bool changed = InputsChanged();
   if (m_built && !m_dirty && !changed && r == m_builtRect && color == m_builtColor) return m_vh;
   m_vh.Clear();

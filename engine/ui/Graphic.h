@@ -31,6 +31,8 @@ class Graphic : public Behaviour {
 
   // The finished mesh in local space, rebuilt first if needed.
   const VertexHelper& mesh();
+  // The same when the caller already knows the graphic's rect.
+  const VertexHelper& mesh(const Rect& r);
   // How many times the mesh was built; for tests.
   int rebuildCount() const { return m_rebuildCount; }
 

@@ -84,10 +84,14 @@ void LayoutNode(Transform* t, const Rect& parentRect, uint64_t parentId) {
 
 Rect RectLayout::GetRect(const Transform* t) {
   if (!t) return {};
+  return GetRectInParent(t, GetRect(t->parent()));
+}
+
+Rect RectLayout::GetRectInParent(const Transform* t, const Rect& parentRect) {
+  if (!t) return {};
   Rect canvas;
   if (CanvasRect(t, canvas)) return canvas;
   if (!t->isRect()) return {};
-  Rect parentRect = GetRect(t->parent());
   Vec2 size, reference;
   Place(t, parentRect, size, reference);
   return OwnRect(size, t->pivot());

@@ -19,6 +19,8 @@ class RectLayout {
   // The rect of `t` in its own local space (pivot at the origin). Zero size for objects
   // that are not UI rects.
   static Rect GetRect(const Transform* t);
+  // The same, given its parent's rect (for walks that go down the tree).
+  static Rect GetRectInParent(const Transform* t, const Rect& parentRect);
   // Lays out `root` and everything below it (inactive objects too).
   static void ApplyTree(Transform* root);
   // Lays out every canvas of the loaded scenes. Within a frame, cheap when no transform

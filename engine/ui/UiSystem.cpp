@@ -110,25 +110,47 @@ std::vector<Canvas*> UiSystem::SortedCanvases() {
   return canvases;
 }
 
+namespace {
+// One pass over an object's components, sorting out what the UI walk needs.
+struct NodeParts {
+  std::vector<Graphic*> graphics;
+  std::vector<CanvasGroup*> groups;
+  RectMask2D* mask = nullptr;
+};
+void Collect(GameObject* go, NodeParts& parts) {
+  parts.graphics.clear();
+  parts.groups.clear();
+  parts.mask = nullptr;
+  for (size_t i = 1; i < go->componentCount(); ++i) {  // [0] is the transform
+    Component* c = go->GetComponentAt(i);
+    if (c->IsPendingDestroy()) continue;
+    if (auto* g = dynamic_cast<Graphic*>(c)) parts.graphics.push_back(g);
+    else if (auto* group = dynamic_cast<CanvasGroup*>(c)) parts.groups.push_back(group);
+    else if (auto* mask = dynamic_cast<RectMask2D*>(c); mask && !parts.mask) parts.mask = mask;
+  }
+}
+}  // namespace
+
 void UiSystem::Walk(Canvas& canvas, const std::function<void(const Visit&)>& visit) {
   Transform* root = canvas.transform();
   if (!root->gameObject()->activeSelf()) return;
   // The canvas's own placement is its world plane; inside, everything is in canvas units.
   Affine identity;
+  NodeParts parts;
+  Collect(root->gameObject(), parts);
   float alpha = 1.0f;
   bool raycastable = true;
-  for (CanvasGroup* g : root->gameObject()->GetComponents<CanvasGroup>())
+  for (CanvasGroup* g : parts.groups)
     if (g->enabled()) alpha *= g->alpha, raycastable = raycastable && g->blocksRaycasts;
-  auto graphics = root->gameObject()->GetComponents<Graphic>();
-  for (Graphic* g : graphics)
-    if (g->isActiveAndEnabled())
-      visit(Visit{g, {0, 0}, {1, 0}, {0, 1}, std::nullopt, alpha, raycastable});
+  const Rect rect = RectLayout::GetRect(root);
+  for (Graphic* g : parts.graphics)
+    if (g->isActiveAndEnabled()) visit(Visit{g, rect, {0, 0}, {1, 0}, {0, 1}, std::nullopt, alpha, raycastable});
   for (int i = 0; i < root->childCount(); ++i)
-    WalkNode(root->GetChild(i), identity, std::nullopt, alpha, raycastable, visit);
+    WalkNode(root->GetChild(i), identity, rect, std::nullopt, alpha, raycastable, visit);
 }
 
-void UiSystem::WalkNode(Transform* t, const Affine& parent, std::optional<Rect> clip, float alpha, bool raycastable,
-                        const std::function<void(const Visit&)>& visit) {
+void UiSystem::WalkNode(Transform* t, const Affine& parent, const Rect& parentRect, std::optional<Rect> clip,
+                        float alpha, bool raycastable, const std::function<void(const Visit&)>& visit) {
   GameObject* go = t->gameObject();
   if (!go->activeSelf()) return;
   // This node's placement: parent ∘ translate(local position) ∘ rotate ∘ scale.
@@ -142,24 +164,27 @@ void UiSystem::WalkNode(Transform* t, const Affine& parent, std::optional<Rect> 
   a.origin = parent.origin + apply(lp);
   for (int i = 0; i < 3; ++i) a.col[i] = apply(basis[i]);
   const Vec2 origin = a.origin.xy(), ax = a.col[0].xy(), ay = a.col[1].xy();
+  const Rect rect = RectLayout::GetRectInParent(t, parentRect);
 
-  for (CanvasGroup* g : go->GetComponents<CanvasGroup>()) {
+  NodeParts parts;
+  Collect(go, parts);
+  for (CanvasGroup* g : parts.groups) {
     if (!g->enabled()) continue;
     if (g->ignoreParentGroups) alpha = 1.0f, raycastable = true;
     alpha *= g->alpha;
     raycastable = raycastable && g->blocksRaycasts;
   }
-  if (RectMask2D* mask = go->GetComponent<RectMask2D>(); mask && mask->enabled()) {
-    Rect r = RectLayout::GetRect(t);
+  if (parts.mask && parts.mask->enabled()) {
+    const Rect& r = rect;
     Vec2 corners[4] = {origin + ax * r.xMin() + ay * r.yMin(), origin + ax * r.xMax() + ay * r.yMin(),
                        origin + ax * r.xMax() + ay * r.yMax(), origin + ax * r.xMin() + ay * r.yMax()};
     Vec2 lo = corners[0], hi = corners[0];
     for (Vec2 c : corners) lo = Vec2::Min(lo, c), hi = Vec2::Max(hi, c);
     clip = Intersect(clip, Rect::MinMax(lo.x, lo.y, hi.x, hi.y));
   }
-  for (Graphic* g : go->GetComponents<Graphic>())
-    if (g->isActiveAndEnabled()) visit(Visit{g, origin, ax, ay, clip, alpha, raycastable});
-  for (int i = 0; i < t->childCount(); ++i) WalkNode(t->GetChild(i), a, clip, alpha, raycastable, visit);
+  for (Graphic* g : parts.graphics)
+    if (g->isActiveAndEnabled()) visit(Visit{g, rect, origin, ax, ay, clip, alpha, raycastable});
+  for (int i = 0; i < t->childCount(); ++i) WalkNode(t->GetChild(i), a, rect, clip, alpha, raycastable, visit);
 }
 
 RaycastResult UiSystem::Raycast(Vec2 screen) {
@@ -179,7 +204,7 @@ RaycastResult UiSystem::Raycast(Vec2 screen) {
       if (std::fabs(det) < 1e-12f) return;
       Vec2 d = c - v.origin;
       Vec2 local{(d.x * v.axisY.y - d.y * v.axisY.x) / det, (v.axisX.x * d.y - v.axisX.y * d.x) / det};
-      Rect r = v.graphic->rect();
+      const Rect& r = v.rect;
       if (local.x < r.xMin() || local.x > r.xMax() || local.y < r.yMin() || local.y > r.yMax()) return;
       best.gameObject = Ref<GameObject>(v.graphic->gameObject());
       best.canvas = &canvas;
@@ -242,7 +267,7 @@ void UiSystem::Render(Renderer& renderer) {
     Walk(*canvas, [&](const Visit& v) {
       Graphic* g = v.graphic;
       g->SetDepth(depth++);
-      const VertexHelper& mesh = g->mesh();
+      const VertexHelper& mesh = g->mesh(v.rect);
       if (mesh.currentIndexCount() == 0 || v.alpha <= 0.0f) return;
       const Texture* texture = g->mainTexture();
       if (texture != m_batchTexture || !SameClip(v.clip, m_batchClip)) {

@@ -67,6 +67,7 @@ class UiSystem {
  private:
   struct Visit {
     Graphic* graphic;
+    Rect rect;  // the graphic's rect in its local space
     // local -> canvas: c = origin + x * axisX + y * axisY
     Vec2 origin, axisX, axisY;
     std::optional<Rect> clip;  // in canvas units
@@ -79,8 +80,8 @@ class UiSystem {
     Vec3 col[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   };
   void Walk(Canvas& canvas, const std::function<void(const Visit&)>& visit);
-  void WalkNode(Transform* t, const Affine& placement, std::optional<Rect> clip, float alpha, bool raycastable,
-                const std::function<void(const Visit&)>& visit);
+  void WalkNode(Transform* t, const Affine& placement, const Rect& parentRect, std::optional<Rect> clip, float alpha,
+                bool raycastable, const std::function<void(const Visit&)>& visit);
   std::vector<Canvas*> SortedCanvases();
   void FlushBatch(Renderer& renderer);
 
