@@ -54,9 +54,11 @@ void TapTapSdk::Reset() {
   m_config = {};
   m_account.reset();
   m_loggedIn = false;
+  // Nobody is left waiting: a login on screen is cancelled, and tasks still on their timer
+  // see the new generation and cancel themselves.
+  if (m_pendingLogin) m_pendingLogin->SetCanceled();
   m_pendingLogin.reset();
   m_autoAnswerPending = false;
-  m_timers.clear();
   TapTapLoginWindow::Get().Hide();
 }
 

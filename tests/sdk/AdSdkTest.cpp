@@ -243,6 +243,7 @@ TEST_F(AdSdkTest, SplashShowsUntilItsCountdownEndsOrIsSkipped) {
   recorder->splash->ShowSplashAd(recorder);
   Frame();
   ASSERT_NE(Find("AdOverlay/Splash/SkipBtn"), nullptr);
+  ASSERT_TRUE(engine::ScreenCapture::CaptureScreenshot(std::string(TESMARU_BINARY_DIR) + "/sdk-splash.png"));
   Run(4.9);
   EXPECT_EQ(recorder->names.back(), "OnAdShow");
   Run(0.1);
@@ -294,6 +295,7 @@ TEST_F(AdSdkTest, BannerStripAndNativeCardAreDismissedByTheirCloseButtons) {
   Frame();
   EXPECT_THAT(recorder->names,
               ElementsAre("OnBannerAdLoad", "OnFeedAdLoad", "OnAdShow", "OnRenderSuccess", "OnAdShow0"));
+  ASSERT_TRUE(engine::ScreenCapture::CaptureScreenshot(std::string(TESMARU_BINARY_DIR) + "/sdk-banner-native.png"));
   ASSERT_TRUE(engine::PointerScript::ClickPath("AdOverlay/Native"));
   Frame();
   EXPECT_EQ(recorder->names.back(), "OnAdClicked0") << "the card itself clicks";
