@@ -50,11 +50,25 @@ void Place(const Transform* t, const Rect& parentRect, Vec2& size, Vec2& referen
   reference = amin + Vec2::Scale(amax - amin, t->pivot());
 }
 
+// Set when a pass meets a fitter or a layout group: only then can a later node change a
+// size an earlier one used, and a further pass be needed.
+bool s_sawLayoutDriver = false;
+
 void LayoutNode(Transform* t, const Rect& parentRect, uint64_t parentId) {
   Rect own;
   GameObject* go = t->gameObject();
-  if (auto* fitter = go->GetComponent<ContentSizeFitter>()) fitter->Fit();
-  if (CanvasRect(t, own)) {
+  ContentSizeFitter* fitter = nullptr;
+  LayoutGroup* group = nullptr;
+  bool hasCanvas = false;
+  for (size_t i = 1; i < go->componentCount(); ++i) {  // [0] is the transform
+    Component* c = go->GetComponentAt(i);
+    if (!fitter) fitter = dynamic_cast<ContentSizeFitter*>(c);
+    if (!group) group = dynamic_cast<LayoutGroup*>(c);
+    hasCanvas = hasCanvas || dynamic_cast<Canvas*>(c);
+  }
+  if (fitter || group) s_sawLayoutDriver = true;
+  if (fitter) fitter->Fit();
+  if (hasCanvas && CanvasRect(t, own)) {
   } else if (t->isRect()) {
     Vec2 size, reference;
     Place(t, parentRect, size, reference);
@@ -76,7 +90,7 @@ void LayoutNode(Transform* t, const Rect& parentRect, uint64_t parentId) {
   } else {
     own = Rect{};
   }
-  if (auto* group = go->GetComponent<LayoutGroup>(); group && group->enabled()) group->Arrange(own);
+  if (group && group->enabled()) group->Arrange(own);
   for (int i = 0; i < t->childCount(); ++i) LayoutNode(t->GetChild(i), own, t->instanceId());
 }
 
@@ -111,8 +125,10 @@ void RectLayout::ApplyAll(bool force) {
   s_appliedFrame = frame;
   // A pass can change sizes that an earlier node already used (a fitted row inside a
   // fitted list); a few passes settle it.
-  for (int pass = 0; pass < 3 && Transform::globalVersion() != s_appliedVersion; ++pass) {
+  s_sawLayoutDriver = true;
+  for (int pass = 0; pass < 3 && s_sawLayoutDriver && Transform::globalVersion() != s_appliedVersion; ++pass) {
     s_appliedVersion = Transform::globalVersion();
+    s_sawLayoutDriver = false;
     for (Canvas* canvas : Object::FindObjectsOfType<Canvas>(true)) {
       Transform* t = canvas->transform();
       if (t->parent() && Canvas::Of(t->parent()->gameObject())) continue;  // laid out by its root canvas
