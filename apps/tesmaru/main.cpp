@@ -20,6 +20,7 @@
 #include "client/config/BuildSettings.h"
 #include "client/config/Config.h"
 #include "client/core/StartScene.h"
+#include "client/ui/UiComponents.h"
 #include "engine/app/Engine.h"
 #include "engine/app/NullFrontEnd.h"
 #include "engine/assets/Bundle.h"
@@ -29,6 +30,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/net/WebRequestScheduler.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/tween/TweenManager.h"
 #include "platform/java/NativeMessageDispatcher.h"
 
 namespace fs = std::filesystem;
@@ -152,6 +154,8 @@ int main(int argc, char** argv) {
     engine::AudioSystem::Install(engine);
     engine::Bundle::InstallUnusedAssetsHandler();
     engine::RegisterEngineComponents();
+    tesmaru::RegisterUiComponents();
+    engine::TweenManager::Install(engine);
     // Web requests are pumped and native reports delivered by the frame loop.
     engine::WebRequestScheduler::Instance().AttachTo(engine);
     platform::NativeMessageDispatcher::Instance().AttachTo(engine);
