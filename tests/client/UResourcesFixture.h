@@ -25,6 +25,7 @@ namespace tesmaru::test {
 // 16-bit mono PCM WAV of `frames` silent samples at `rate`.
 inline std::vector<std::uint8_t> SilentWav(int rate, int frames) {
   std::vector<std::uint8_t> b;
+  b.reserve(44 + static_cast<std::size_t>(frames) * 2);
   auto put32 = [&b](std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   };
@@ -32,7 +33,9 @@ inline std::vector<std::uint8_t> SilentWav(int rate, int frames) {
     b.push_back(static_cast<std::uint8_t>(v));
     b.push_back(static_cast<std::uint8_t>(v >> 8));
   };
-  auto tag = [&b](const char* t) { b.insert(b.end(), t, t + 4); };
+  auto tag = [&b](const char* t) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i]));
+  };
   tag("RIFF");
   put32(36 + static_cast<std::uint32_t>(frames) * 2);
   tag("WAVE");
