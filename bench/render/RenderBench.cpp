@@ -169,6 +169,7 @@ void BM_FloorRenderGeometry540x960(benchmark::State& state) {
                                  call.texture->height());
         SDL_UpdateTexture(slot, nullptr, call.texture->pixels().data(), call.texture->width() * 4);
         SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(slot, call.texture->filter == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
       }
       tex = slot;
     }
