@@ -182,6 +182,7 @@ TEST_F(ListenerTest, AButtonSoundPlaysItsClipOnClickAndNothingWithoutAPath) {
   PointerScript::Click(loud);
   PointerScript::Flush();
   EXPECT_TRUE(audio->IsClipCached(kClick)) << "the click played its clip through the audio manager";
+  engine::Object::DestroyImmediate(audio->gameObject());
   engine::AudioSystem::Shutdown();
 }
 
