@@ -419,6 +419,20 @@ TEST_F(NoticeTest, ScreenshotsOfATipABoxAndTheLockScreen) {
   EXPECT_LT(at(box, 190, -210).g, 120);
   Click(notice->m_WindowBoxsList[0]->m_CancelBtn);
 
+  screens.ShowConfirm("账号已在其他设备登录", {}, true);
+  Frame();
+  const auto sure = shoot("only-sure-box");
+  EXPECT_GT(at(sure, -380, 250).r, 230) << "the cream panel";
+  EXPECT_LT(at(sure, 0, 800).r, 120) << "the dark backdrop";
+  Click(notice->m_WindowSureBoxsList[0]->m_SureBtn);
+
+  screens.ShowVideoEnterBox("945120385", {});
+  Frame();
+  const auto enter = shoot("enter-box");
+  EXPECT_GT(at(enter, -380, 250).r, 230) << "the cream panel";
+  Click(notice->m_VideoEnterBoxsList[0]->startVideoBtn);
+  EXPECT_TRUE(notice->m_VideoEnterBoxsList.empty());
+
   screens.Lock(true);
   Seconds(0.6);
   const auto lock = shoot("lock");
