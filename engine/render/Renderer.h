@@ -7,19 +7,13 @@
 #include <string>
 
 #include "engine/render/Color32.h"
+#include "engine/render/PixelRect.h"
 #include "engine/render/PngCodec.h"
 #include "engine/render/UIVertex.h"
 
 namespace engine {
 
 class Texture;
-
-struct PixelRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-};
 
 class Renderer {
  public:
