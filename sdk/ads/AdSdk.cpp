@@ -122,7 +122,8 @@ void AdSdk::Tick(float dt) {
     m_nativeShown.reset();
     AdOverlay::Get().HideNative();
     Deliver(AdKind::Feed, ad->codeId(), "OnAdDismiss", [ad] {
-      if (ad->m_listener) ad->m_listener->OnAdDismiss(ad->index());
+      auto listener = std::move(ad->m_listener);
+      if (listener) listener->OnAdDismiss(ad->index());
     });
   }
   AdOverlay::Get().Animate(dt);
@@ -482,7 +483,9 @@ void AdSdk::ShowNative(std::shared_ptr<NativeExpressAd> ad, float x, float y) {
                            m_nativeShown.reset();
                            AdOverlay::Get().HideNative();
                            Deliver(AdKind::Feed, shown->codeId(), "OnAdDismiss", [shown] {
-                             if (shown->m_listener) shown->m_listener->OnAdDismiss(shown->index());
+                             // A dismissed card is done with its listener (which may hold it).
+                             auto listener = std::move(shown->m_listener);
+                             if (listener) listener->OnAdDismiss(shown->index());
                            });
                          },
                          [this, weak] {
@@ -503,6 +506,7 @@ void AdSdk::ShowNative(std::shared_ptr<NativeExpressAd> ad, float x, float y) {
 }
 
 void AdSdk::DestroyNativeAd() {
+  if (m_nativeShown) m_nativeShown->m_listener.reset();
   m_nativeShown.reset();
   m_nativeAutoDismiss = false;
   AdOverlay::Get().HideNative();
@@ -548,6 +552,7 @@ void AdSdk::DestroyBannerAd() {
 void AdSdk::ShowSplash(std::shared_ptr<SplashAd> ad, std::shared_ptr<ISplashAdInteractionListener> listener) {
   const AdKind kind = AdKind::Splash;
   if (!listener) listener = ad->m_loadListener;
+  ad->m_loadListener.reset();  // the ad is used up; holding its listener could keep a cycle alive
   if (!ad->IsReady() || m_splash || Control().forcedOutcome(kind) == AdOutcome::ShowFailed) {
     return Deliver(kind, ad->codeId(), "OnAdShowFailed", [listener] {
       if (listener) listener->OnAdShowFailed(AdSdkControl::kShowRefusedCode, kRefusedText);
