@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/Log.h"
 #include "engine/render/Font.h"
 #include "engine/render/Letterbox.h"
 #include "engine/render/PngCodec.h"
@@ -93,6 +94,32 @@ TEST(RenderTest, PngRoundTripAndBadInput) {
   PngCodec::Image wrong{2, 2, std::vector<uint8_t>(3)};
   EXPECT_FALSE(PngCodec::Encode(wrong, junk, &error));
   std::filesystem::remove_all(dir);
+}
+
+TEST(RenderTest, BadFontsAndPixelsAreRefusedWithoutCrashing) {
+  LogCapture log;
+  Font junk(std::vector<uint8_t>{1, 2, 3, 4}, "junk.ttf");
+  EXPECT_FALSE(junk.valid());
+  EXPECT_TRUE(log.Contains("junk.ttf"));
+  EXPECT_EQ(junk.GetGlyph(U'中', 40).width, 0);
+  TextGenerator gen;
+  TextGenerationSettings s;
+  s.font = &junk;
+  std::vector<UIVertex> v{UIVertex{}};
+  EXPECT_FALSE(gen.Populate("中", s, v));
+  EXPECT_TRUE(v.empty());
+  std::string error;
+  EXPECT_EQ(Font::FromFile("/no/such/font.ttf", &error), nullptr);
+  EXPECT_FALSE(error.empty());
+
+  Texture wrong(2, 2, std::vector<uint8_t>(5, 255));  // not 2 × 2 × 4 bytes
+  EXPECT_TRUE(log.Contains("Texture pixels do not match its size"));
+  EXPECT_EQ(wrong.GetPixel(1, 1), (Color32{0, 0, 0, 0})) << "left transparent";
+  EXPECT_FALSE(wrong.SetPixels(std::vector<uint8_t>(3)));
+  EXPECT_EQ(wrong.GetPixel(-1, 9), (Color32{0, 0, 0, 0}));
+
+  Letterbox degenerate(0, 0);
+  EXPECT_GT(degenerate.scale(), 0.0f) << "a zero-sized output never divides by zero";
 }
 
 TEST(RenderTest, LetterboxKeepsAspectAndRoundTrips) {
