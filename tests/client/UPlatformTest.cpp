@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "UResourcesFixture.h"
 #include "client/assets/UResources.h"
@@ -105,6 +110,44 @@ TEST(UPlatformTest, BasicInfoListsTenLabelledLines) {
             "gpuName:llvmpipe\ngpuMem:2048\ngpuSupportIntancing:True\ngpuApi:OpenGLCore\n"
             "gpuDeviceVersion:4.5\ndeviceModel:Linux PC\nprocessorType:AMD Ryzen 7\ncpuMem:15872\n"
             "cpuFrequency:3600\ncpuCoreCount:8\n");
+}
+
+// Runs the launcher with fixed arguments (paths of our own temporary folders, quoted).
+std::string RunLauncher(const std::string& args) {
+  const fs::path binary = fs::path(TESMARU_BINARY_DIR "/bin") / "tesmaru";
+  EXPECT_TRUE(fs::exists(binary)) << binary << " is not built";
+  FILE* pipe = ::popen(("'" + binary.string() + "' " + args + " 2>&1").c_str(), "r");
+  if (!pipe) return {};
+  std::string out;
+  std::array<char, 4096> buffer{};
+  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+  const int status = ::pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  return out;
+}
+
+TEST(UPlatformLauncherTest, TheLauncherHandsOverTheContentAndDataFolders) {
+  test::LoaderFolders folders;
+  const std::string args = "--headless --seconds 0.05 --data-dir '" + folders.data().string() + "' --content-dir '" +
+                           folders.content().string() + "'";
+  // An empty packaged folder: the root bundle and the loading screen are looked for there.
+  std::string out = RunLauncher(args);
+  ASSERT_NE(out.find("cannot open bundle " + (folders.content() / "streamingassets").string() + ": no such file"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("the file is not in asset bundle:UI/View/LoadingView/LoadingUIRoot"), std::string::npos) << out;
+
+  // Both found under the data folder's override folders instead.
+  folders.WriteManifest({{"ui/view/loadingview.asset", {}}});
+  fs::create_directories(folders.data() / "packages");
+  fs::rename(folders.content() / "streamingassets", folders.data() / "packages" / "streamingassets");
+  engine::BundleWriter loading("ui/view/loadingview.asset");
+  ASSERT_TRUE(loading.AddAsset("LoadingUIRoot", engine::AssetType::Template, test::TemplateJson("LoadingUIRoot")));
+  ASSERT_TRUE(loading.Write((folders.data() / "gameres" / "ui/view/loadingview.asset").string()));
+  out = RunLauncher(args);
+  EXPECT_EQ(out.find("streamingassets"), std::string::npos) << out;
+  EXPECT_EQ(out.find("loadingview.asset"), std::string::npos) << out;
+  EXPECT_EQ(out.find("the file is not in asset bundle:UI/View/LoadingView/LoadingUIRoot"), std::string::npos) << out;
 }
 
 }  // namespace
