@@ -115,6 +115,14 @@ void SdlFrontEnd::PollEvents() {
         m_input.Push(InputEvent::TextInput(e.text.text));
         break;
       case SDL_KEYDOWN: {
+        // Ctrl+V (Cmd+V) pastes the clipboard as typed text.
+        if (e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) && SDL_HasClipboardText()) {
+          if (char* clip = SDL_GetClipboardText()) {
+            m_input.Push(InputEvent::TextInput(clip));
+            SDL_free(clip);
+          }
+          break;
+        }
         InputEvent::KeyCode key = InputEvent::KeyCode::None;
         switch (e.key.keysym.sym) {
           case SDLK_BACKSPACE: key = InputEvent::KeyCode::Backspace; break;

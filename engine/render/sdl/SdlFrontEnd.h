@@ -1,7 +1,8 @@
 #pragma once
 // The window front end over SDL2: a resizable, high-DPI aware window (portrait 540 × 960 by
 // default) with a vsynced renderer. Mouse and touch become pointer events in drawable
-// pixels; text entry comes from SDL's text input; closing the window asks the engine to quit.
+// pixels; text entry comes from SDL's text input (Ctrl+V pastes); closing the window asks
+// the engine to quit.
 #include <SDL.h>
 
 #include <memory>
