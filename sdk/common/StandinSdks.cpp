@@ -63,27 +63,14 @@ bool StandinSdks::ApplySettings(const nlohmann::json& settings, std::string& err
   AntiAddictionControl antiTrial = anti;
   if (settings.contains("antiAddiction") && !antiTrial.Apply(settings["antiAddiction"], error)) return false;
   NativeSdkStandin& native = NativeSdkStandin::Get();
-  if (settings.contains("native")) {
-    // Only three strings: checked on a scratch copy of the json, then applied.
-    nlohmann::json n = settings["native"];
-    if (!n.is_object()) {
-      error = "native must be an object";
-      return false;
-    }
-    for (const auto& [key, value] : n.items()) {
-      if ((key != "loginStatus" && key != "sendResult" && key != "callbackObject") || !value.is_string() ||
-          (key != "callbackObject" && value != "0" && value != "1")) {
-        error = "native." + key + ": unknown key or bad value";
-        return false;
-      }
-    }
-  }
+  NativeSdkStandin nativeTrial = native;
+  if (settings.contains("native") && !nativeTrial.Apply(settings["native"], error)) return false;
   // The TapTap section may change the cached user (a file write), so it goes last, after
   // everything else has been checked; its own checks come before any change.
   if (settings.contains("taptap") && !TapTapControl::Get().Apply(settings["taptap"], error)) return false;
   ads = adsTrial;
   anti = antiTrial;
-  if (settings.contains("native")) native.Apply(settings["native"], error);
+  native = nativeTrial;
   return true;
 }
 

@@ -353,6 +353,7 @@ TEST_F(AdSdkTest, SettingsApplyTogetherOrNotAtAll) {
       R"({"ads": {"loadDelaySeconds": 0, "forcedOutcome": "win"}})",
       R"({"ads": {"loadDelaySeconds": 0}, "adverts": {}})",
       R"({"ads": {"loadDelaySeconds": 0}, "antiAddiction": {"code": "500"}})",
+      R"({"ads": {"loadDelaySeconds": 0}, "native": {"loginStatus": "2"}})",
   };
   for (const char* text : bad) {
     SCOPED_TRACE(text);
