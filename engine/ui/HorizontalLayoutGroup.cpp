@@ -10,8 +10,8 @@ Vec2 HorizontalLayoutGroup::PreferredSize() {
   float w = 0, h = 0;
   auto children = LayoutChildren();
   for (Transform* c : children) {
-    w += c->sizeDelta().x;
-    h = std::max(h, c->sizeDelta().y);
+    w += ChildSize(c).x;
+    h = std::max(h, ChildSize(c).y);
   }
   if (children.size() > 1) w += spacing * static_cast<float>(children.size() - 1);
   return {w + paddingLeft + paddingRight, h + paddingTop + paddingBottom};
@@ -23,7 +23,7 @@ void HorizontalLayoutGroup::Arrange(const Rect& rect) {
   Vec2 need = PreferredSize();
   float x = paddingLeft + AlignOffset(roomW, need.x - paddingLeft - paddingRight, false);
   for (Transform* c : LayoutChildren()) {
-    Vec2 size = c->sizeDelta();
+    Vec2 size = ChildSize(c);
     if (childForceExpandHeight) size.y = roomH;
     float y = paddingTop + AlignOffset(roomH, size.y, true);
     Place(c, x, y, size);

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/RectLayout.h"
 
 namespace engine {
 
@@ -14,6 +15,8 @@ std::vector<Transform*> LayoutGroup::LayoutChildren() const {
   }
   return out;
 }
+
+Vec2 LayoutGroup::ChildSize(const Transform* child) { return RectLayout::GetRect(child).size(); }
 
 void LayoutGroup::Place(Transform* child, float x, float y, Vec2 size) {
   const Vec2 corner{0, 1};

@@ -26,6 +26,8 @@ class LayoutGroup : public Behaviour {
 
  protected:
   std::vector<Transform*> LayoutChildren() const;
+  // A child's current size (whatever its anchors).
+  static Vec2 ChildSize(const Transform* child);
   // Puts a child's top-left corner at (x, y) below and right of the group's top-left.
   static void Place(Transform* child, float x, float y, Vec2 size);
   float AlignOffset(float room, float used, bool vertical) const;
