@@ -1,5 +1,6 @@
 #include "client/core/Client.h"
 
+#include "client/ads/PangleAdManager.h"
 #include "client/assets/UResources.h"
 #include "client/audio/AudioMgr.h"
 #include "client/config/PlayerPrefsConfig.h"
@@ -49,7 +50,7 @@ void Client::InitManager() {
   //   2. the request transport (registers its per-frame pump with UpdateMgr)
   TimeManager::instance().Init();  // 3. the clock's epochs
   CreateLink<AudioMgr>();  // 4. the audio player, a child of this object
-  //   5. CreateLink<PangleAdManager>() the ad orchestrator, a child of this object
+  CreateLink<PangleAdManager>();  // 5. the ad orchestrator, a child of this object
 }
 
 void Client::OnEnable() {

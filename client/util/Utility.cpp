@@ -2,6 +2,9 @@
 
 #include <cctype>
 
+#include "client/account/UserInfoManager.h"
+#include "client/ads/AdUnitRouter.h"
+#include "client/ads/PangleAdManager.h"
 #include "engine/core/Quaternion.h"
 #include "platform/crypto/Crypto.h"
 
@@ -20,6 +23,26 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string Utility::GenerateMD5(std::string_view txt) { return platform::crypto::Md5Hex(txt); }
+
+namespace {
+
+bool BannerWanted() {
+  const UserInfoManager& user = UserInfoManager::instance();
+  return user.clientVersion == 1 && !user.bannerAdId.empty();
+}
+
+}  // namespace
+
+void Utility::ShowBanner() {
+  if (!BannerWanted()) return;
+  if (PangleAdManager* ads = PangleAdManager::instance()) {
+    ads->TryPlayPreLoadAd(PangleAdType::PAT_BANNER, UserInfoManager::instance().bannerAdId);
+  }
+}
+
+void Utility::HideBanner() {
+  if (BannerWanted()) AdUnitRouter::CloseBanner();
+}
 
 engine::GameObject* Utility::DrawObj(engine::Transform* grid, const ItemTemplate& objItem) {
   if (!objItem) return nullptr;

@@ -25,6 +25,11 @@ class Utility {
   // MD5 of the UTF-8 bytes of `txt` as 32 lower-case hex digits.
   static std::string GenerateMD5(std::string_view txt);
 
+  // In the build with ads and with a banner id from the server: shows the banner (the
+  // preloaded one when it is ready) or removes it; otherwise nothing.
+  static void ShowBanner();
+  static void HideBanner();
+
   // A new instance of `objItem` under `grid` with local position zero, scale one and no
   // rotation; none when the template made nothing.
   static engine::GameObject* DrawObj(engine::Transform* grid, const ItemTemplate& objItem);
