@@ -52,9 +52,12 @@ class LoadingUIRootTest : public test::ProtocolFixture {
 
   // Sprites and fonts are not loaded in these tests.
   static void DropArt(nlohmann::json& node) {
-    for (auto& c : node["components"]) {
-      c["fields"].erase("sprite");
-      c["fields"].erase("font");
+    if (node.contains("components")) {
+      for (auto& c : node["components"]) {
+        if (!c.contains("fields")) continue;
+        c["fields"].erase("sprite");
+        c["fields"].erase("font");
+      }
     }
     if (node.contains("children")) {
       for (auto& child : node["children"]) DropArt(child);
