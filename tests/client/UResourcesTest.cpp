@@ -12,10 +12,16 @@
 #include "SceneFixture.h"
 #include "UResourcesFixture.h"
 #include "client/assets/UPlatform.h"
+#include "client/audio/AudioMgr.h"
+#include "client/core/Client.h"
+#include "client/core/StartScene.h"
 #include "client/config/ConfigManager.h"
 #include "client/config/ConfigUtility.h"
 #include "client/config/PhraseData.h"
+#include "engine/assets/SpriteAtlasRequests.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/PngCodec.h"
 #include "engine/core/Log.h"
 
 using namespace tesmaru;
@@ -321,6 +327,42 @@ TEST_F(UResourcesAsyncTest, AMissingBundleGivesEveryCallerAPlaceholderAndIsLogge
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "Faild to load AssetBundle:UI/View/Nothing/A"), 1);
   EXPECT_EQ(UResources::OpenBundleCount(), 0);
   EXPECT_THROW(UResources::LoadFromABASync("Common/X", Record("bad")), std::invalid_argument);
+}
+
+TEST_F(UResourcesTest, TheEntryObjectOpensTheLoaderShowsTheLoadingScreenAndAnswersAtlasRequests) {
+  folders.WriteManifest({{"common/atlas.asset", {}}, {"ui/view/loadingview.asset", {}}});
+  engine::PngCodec::Image image{4, 4, std::vector<std::uint8_t>(64, 255)};
+  std::vector<std::uint8_t> png;
+  ASSERT_TRUE(engine::PngCodec::Encode(image, png));
+  engine::BundleWriter atlases("common/atlas.asset");
+  ASSERT_TRUE(atlases.AddAtlas("Main", R"({"sprites":[{"name":"Dot","rect":[0,0,4,4]}]})", png));
+  ASSERT_TRUE(atlases.Write((folders.content() / "common/atlas.asset").string()));
+  const std::string loading = test::TemplateJson("LoadingUIRoot", {"Info"});
+  folders.WriteBundle("ui/view/loadingview.asset",
+                      {{"LoadingUIRoot", engine::AssetType::Template, std::vector<std::uint8_t>(loading.begin(), loading.end())}});
+
+  test::SceneFixture scene;
+  StartScene::Register();
+  ASSERT_TRUE(engine::SceneManager::LoadSceneImmediate("Start"));
+  Client* client = Client::instance();
+  ASSERT_NE(client, nullptr);
+  EXPECT_TRUE(UResources::HasManifest());
+  AudioMgr* audio = client->GetComponentInChildren<AudioMgr>();
+  ASSERT_NE(audio, nullptr);
+  EXPECT_EQ(audio->transform()->parent(), client->transform());
+
+  scene.Step();  // the entry object's first frame: the loading screen
+  engine::GameObject* screen = engine::GameObject::Find("LoadingUIRoot");
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->transform()->position(), engine::Vec3(-10000.0f, 0.0f, 0.0f));
+  EXPECT_NE(screen->transform()->Find("Info"), nullptr);
+
+  auto main = engine::SpriteAtlasRequests::Request("Main");
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->name(), "Main");
+  EXPECT_EQ(engine::SpriteAtlasRequests::Request("NoSuchAtlas"), nullptr) << "a missing atlas is none, not a failure";
+  client->SetEnabled(false);
+  EXPECT_FALSE(engine::SpriteAtlasRequests::hasHandler());
 }
 
 TEST(UResourcesPackagedContentTest, ConfigTablesLoadFromTheBuildsConfigBundle) {
