@@ -6,6 +6,7 @@
 #include "client/config/PlayerPrefsConfig.h"
 #include "client/core/TimeManager.h"
 #include "client/core/UpdateMgr.h"
+#include "client/net/ProtocolManager.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/Prefs.h"
@@ -47,7 +48,7 @@ void Client::InitManager() {
   // The managers, in their start-up order. Those whose layer is not built yet are absent
   // from this list and take their place in it when they arrive:
   UResources::Init();  // 1. the asset-bundle loader: the root bundle and its manifest
-  //   2. the request transport (registers its per-frame pump with UpdateMgr)
+  ProtocolManager::instance().Init();  // 2. the request transport: its per-frame pump
   TimeManager::instance().Init();  // 3. the clock's epochs
   CreateLink<AudioMgr>();  // 4. the audio player, a child of this object
   CreateLink<PangleAdManager>();  // 5. the ad orchestrator, a child of this object
@@ -85,8 +86,9 @@ void Client::FixedUpdate() { UpdateMgr::instance().FixedUpdate(); }
 void Client::LateUpdate() { UpdateMgr::instance().LateUpdate(); }
 
 void Client::OnDestroyed() {
-  // The end of the run. The request transport removes its per-frame pump here once it
-  // exists; routines hosted on this object stop with it.
+  // The end of the run: the request transport removes its per-frame pump; routines hosted
+  // on this object stop with it.
+  ProtocolManager::instance().Dispose();
   if (s_instance.get() == this) s_instance.reset();
 }
 

@@ -136,6 +136,10 @@ class ProtocolFixture : public ::testing::Test {
 
     manager().Reset();
     manager().SetHost(m_host);
+    // A pump left registered by an earlier entry object is taken off first (removals take
+    // effect at the end of a run), so that exactly one is on the list.
+    manager().Dispose();
+    UpdateMgr::instance().Update();
     manager().Init();
     SceneLoadManager::instance().Reset();
     SceneLoadManager::instance().SetHost(m_host);
