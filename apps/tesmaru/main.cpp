@@ -14,12 +14,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BundledServer.h"
 #include "LaunchOptions.h"
 #include "client/assets/UPlatform.h"
 #include "client/assets/UResources.h"
 #include "client/config/BuildSettings.h"
 #include "client/config/Config.h"
 #include "client/core/StartScene.h"
+#include "client/scenes/SceneComponents.h"
 #include "client/ui/UiComponents.h"
 #include "engine/app/Engine.h"
 #include "engine/app/NullFrontEnd.h"
@@ -28,6 +30,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/net/UrlPolicy.h"
 #include "engine/net/WebRequestScheduler.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/TweenManager.h"
@@ -126,6 +129,11 @@ int main(int argc, char** argv) {
   if (options.server && !settings.Set(tesmaru::BuildSettings::kServerBaseUrl, *options.server, error)) {
     return Fail("--server: " + error, 2);
   }
+  // Plain http is only for this machine; any other address must be https.
+  if (std::string why; !settings.serverBaseUrl().empty() &&
+                       !engine::UrlPolicy::IsAllowedBaseUrl(settings.serverBaseUrl(), &why)) {
+    return Fail("the server address is refused: " + why, options.server ? 2 : 1);
+  }
 
   const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
   if (dataDir.empty()) return Fail("no data folder: set HOME or XDG_DATA_HOME, or pass --data-dir DIR");
@@ -141,6 +149,17 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // No server address: the bundled server runs on a loopback port for this run.
+  tesmaru::launcher::BundledServer bundledServer;
+  if (settings.serverBaseUrl().empty()) {
+    if (!bundledServer.Start(tesmaru::launcher::BundledServer::DefaultBinary(), dataDir, error)) {
+      engine::Prefs::CloseDefault();
+      return Fail("cannot start the bundled server: " + error);
+    }
+    settings.Set(tesmaru::BuildSettings::kServerBaseUrl, bundledServer.baseUrl(), error);
+    engine::Log::Info("bundled server listening on " + bundledServer.baseUrl());
+  }
+
   // Bundles: downloaded ones under the data folder override the build's packaged content.
   tesmaru::UPlatform::instance().SetDataDir(dataDir);
   if (!options.contentDir.empty()) tesmaru::UPlatform::instance().SetContentDir(options.contentDir);
@@ -154,6 +173,7 @@ int main(int argc, char** argv) {
     engine::AudioSystem::Install(engine);
     engine::Bundle::InstallUnusedAssetsHandler();
     engine::RegisterEngineComponents();
+    tesmaru::RegisterSceneComponents();
     tesmaru::RegisterUiComponents();
     engine::TweenManager::Install(engine);
     // Web requests are pumped and native reports delivered by the frame loop.
