@@ -9,6 +9,7 @@
 #include "ViewTestFixture.h"
 #include "client/core/MessageManager.h"
 #include "client/core/MsgType.h"
+#include "client/scenes/LoadingUIRoot.h"
 #include "client/ui/NoticeMessage.h"
 #include "client/ui/ScreenManager.h"
 #include "client/ui/VideoEnterBox.h"
@@ -110,6 +111,9 @@ TEST_F(NoticeTest, EveryNoticeTemplateAndTheLoadingScreenBindWithoutErrors) {
   auto* tip = UResources::InstantiateFromAB<WindowTips>(NoticeMessage::kTipPath, nullptr, false);
   ASSERT_NE(tip, nullptr);
   EXPECT_TRUE(tip->m_Tips && tip->m_Group);
+  auto* loading = UResources::InstantiateFromAB<LoadingUIRoot>("UI/View/LoadingView/LoadingUIRoot", nullptr, false);
+  ASSERT_NE(loading, nullptr);
+  EXPECT_TRUE(loading->m_TipText && loading->m_LoadingProcesser && loading->m_InfoObj);
 }
 
 TEST_F(NoticeTest, TwoQuickTipsShareOneWindowAndARemainingTipStandsBeside) {

@@ -11,6 +11,7 @@
 
 #include "client/assets/UPlatform.h"
 #include "client/assets/UResources.h"
+#include "client/scenes/SceneComponents.h"
 #include "client/ui/UiComponents.h"
 #include "engine/app/Engine.h"
 #include "engine/app/FrontEndFactory.h"
@@ -38,6 +39,7 @@ class ViewTestFixture : public ::testing::Test {
     m_engine = std::make_unique<engine::Engine>(engine::CreateFrontEnd(options));
     engine::TweenManager::Install(*m_engine);
     engine::RegisterEngineComponents();
+    RegisterSceneComponents();
     RegisterUiComponents();
   }
   void TearDown() override {
