@@ -12,6 +12,7 @@ const char* LaunchOptions::Usage() {
          "                      (default $XDG_DATA_HOME/tesmaru or ~/.local/share/tesmaru)\n"
          "  --content-dir DIR   the packaged bundles (default <exe dir>/../content)\n"
          "  --headless          no window, no audio device\n"
+         "  --sdk-config FILE   steer the ad, login and native SDK stand-ins (docs/sdk-standins.md)\n"
          "  --seconds S         stop after S seconds of game time (fixed 1/60 s steps) and exit\n"
          "  --server URL        the game server's base URL (overrides the settings file)\n"
          "  --log-level LEVEL   info, warning or error: the lowest level printed\n"
@@ -90,6 +91,9 @@ bool LaunchOptions::Parse(int argc, char** argv, LaunchOptions& out, std::string
     } else if (arg == "--set") {
       if (!value(text)) return false;
       out.assignments.push_back(text);
+    } else if (arg == "--sdk-config") {
+      if (!value(text)) return false;
+      out.sdkConfig = text;
     } else if (arg == "--help" || arg == "-h") {
       out.help = true;
     } else {

@@ -16,6 +16,7 @@ struct LaunchOptions {
   bool printPrefs = false;
   std::optional<std::string> settingsFile;
   std::vector<std::string> assignments;  // --set KEY=VALUE, in order
+  std::optional<std::string> sdkConfig;  // the SDK stand-ins' control file
   bool help = false;
 
   // False with a message in `error` for an unknown flag, a missing or bad value.

@@ -24,6 +24,7 @@
 #include "client/scenes/SceneComponents.h"
 #include "client/ui/UiComponents.h"
 #include "engine/app/Engine.h"
+#include "engine/app/FrontEndFactory.h"
 #include "engine/app/NullFrontEnd.h"
 #include "engine/assets/Bundle.h"
 #include "engine/assets/EngineComponents.h"
@@ -35,6 +36,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/TweenManager.h"
 #include "platform/java/NativeMessageDispatcher.h"
+#include "sdk/common/StandinSdks.h"
 
 namespace fs = std::filesystem;
 using tesmaru::launcher::LaunchOptions;
@@ -50,9 +52,16 @@ int Fail(const std::string& message, int code = 1) {
   return code;
 }
 
-// The one place where the front end is chosen.
-std::unique_ptr<engine::FrontEnd> MakeFrontEnd(bool headless) {
-  if (!headless) std::fprintf(stderr, "tesmaru: no window front end is built yet; running headless\n");
+// The one place where the front end is chosen: a window, or headless when asked or when no
+// window can be opened (no display). `headless` tells the caller which one it got.
+std::unique_ptr<engine::FrontEnd> MakeFrontEnd(bool& headless) {
+  engine::FrontEndOptions options;
+  options.headless = headless;
+  if (auto frontEnd = engine::CreateFrontEnd(options)) return frontEnd;
+  std::fprintf(stderr, "tesmaru: no window could be opened; running headless\n");
+  headless = true;
+  options.headless = true;
+  if (auto frontEnd = engine::CreateFrontEnd(options)) return frontEnd;
   return std::make_unique<engine::NullFrontEnd>();
 }
 
@@ -169,6 +178,10 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   {
     engine::Engine engine(MakeFrontEnd(options.headless));
+    sdk::StandinSdks::Start(engine, dataDir);
+    if (options.sdkConfig && !sdk::StandinSdks::LoadSettingsFile(*options.sdkConfig, error)) {
+      return Fail("--sdk-config: " + error, 2);
+    }
     engine::AudioSystem::Start(options.headless ? engine::AudioSystem::Mode::Headless : engine::AudioSystem::Mode::Device);
     engine::AudioSystem::Install(engine);
     engine::Bundle::InstallUnusedAssetsHandler();

@@ -5,6 +5,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RawImage.h"
@@ -12,6 +15,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 
 namespace engine {
 
@@ -65,6 +69,31 @@ void RegisterEngineComponents(ComponentRegistry& r) {
                          Field("textComponent", &InputField::textComponent),
                          Field("placeholder", &InputField::placeholder));
   r.Register<AudioPlayer>("AudioPlayer");
+  r.Register<VerticalLayoutGroup>(
+      "VerticalLayoutGroup", Field("paddingLeft", &LayoutGroup::paddingLeft),
+      Field("paddingRight", &LayoutGroup::paddingRight), Field("paddingTop", &LayoutGroup::paddingTop),
+      Field("paddingBottom", &LayoutGroup::paddingBottom),
+      Field("childAlignment", &LayoutGroup::childAlignment),
+      Field("spacing", &VerticalLayoutGroup::spacing),
+      Field("childForceExpandWidth", &VerticalLayoutGroup::childForceExpandWidth));
+  r.Register<HorizontalLayoutGroup>(
+      "HorizontalLayoutGroup", Field("paddingLeft", &LayoutGroup::paddingLeft),
+      Field("paddingRight", &LayoutGroup::paddingRight), Field("paddingTop", &LayoutGroup::paddingTop),
+      Field("paddingBottom", &LayoutGroup::paddingBottom),
+      Field("childAlignment", &LayoutGroup::childAlignment),
+      Field("spacing", &HorizontalLayoutGroup::spacing),
+      Field("childForceExpandHeight", &HorizontalLayoutGroup::childForceExpandHeight));
+  r.Register<GridLayoutGroup>(
+      "GridLayoutGroup", Field("paddingLeft", &LayoutGroup::paddingLeft),
+      Field("paddingRight", &LayoutGroup::paddingRight), Field("paddingTop", &LayoutGroup::paddingTop),
+      Field("paddingBottom", &LayoutGroup::paddingBottom),
+      Field("childAlignment", &LayoutGroup::childAlignment),
+      Field("cellSize", &GridLayoutGroup::cellSize), Field("spacing", &GridLayoutGroup::spacing),
+      Field("constraint", &GridLayoutGroup::constraint),
+      Field("constraintCount", &GridLayoutGroup::constraintCount));
+  r.Register<ContentSizeFitter>("ContentSizeFitter",
+                                Field("horizontalFit", &ContentSizeFitter::horizontalFit),
+                                Field("verticalFit", &ContentSizeFitter::verticalFit));
 }
 
 }  // namespace engine
