@@ -1,0 +1,456 @@
+#include "client/game/MainView.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+#include "client/account/UserInfoManager.h"
+#include "client/assets/UResources.h"
+#include "client/audio/AudioMgr.h"
+#include "client/config/ConfigManager.h"
+#include "client/config/ConfigUtility.h"
+#include "client/config/PhraseData.h"
+#include "client/config/PlayerPrefsConfig.h"
+#include "client/config/UiConfig.h"
+#include "client/core/MsgType.h"
+#include "client/game/GameAdvertiser.h"
+#include "client/game/TipFormatter.h"
+#include "client/ui/UGUIEventListener.h"
+#include "client/ui/UGUIPointClickEventListener.h"
+#include "client/ui/ViewManager.h"
+#include "engine/core/Awaitables.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/input/PointerEventData.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+namespace tesmaru {
+
+namespace {
+
+using Payload = MessageManager::Payload;
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t at = text.find(separator, start);
+    parts.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    if (at == std::string_view::npos) return parts;
+    start = at + 1;
+  }
+}
+
+bool ParseInt(std::string_view text, int& value) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+// The characters of a UTF-8 text, one string per code point. Board characters are single
+// UTF-16 units (U+4E00..U+9FA5), so a code point is one board character.
+std::vector<std::string> Characters(std::string_view text) {
+  std::vector<std::string> chars;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    length = std::min(length, text.size() - i);
+    chars.emplace_back(text.substr(i, length));
+    i += length;
+  }
+  return chars;
+}
+
+engine::Prefs& Store() { return engine::Prefs::Default(); }
+
+void Show(const engine::Ref<engine::GameObject>& go, bool active) {
+  if (go) go->SetActive(active);
+}
+
+template <auto Method>
+void BindClick(const engine::Ref<engine::GameObject>& button, MainView* view) {
+  if (!button) return;
+  UGUIPointClickEventListener::Get(button.get())->onClick =
+      UGUIPointClickEventListener::VoidDelegate::Bind<Method>(view);
+}
+
+void ShowView(ViewType type) {
+  if (ViewManager* manager = ViewManager::instance()) manager->ShowView(type, {});
+}
+
+constexpr auto kRestartHandler = static_cast<void (MainView::*)(const Payload&)>(&MainView::StartLevel);
+
+}  // namespace
+
+void MainView::Bind(engine::FieldBinder<MainView>& b) {
+  b.Field("m_LevelRoot", &MainView::m_LevelRoot)
+      .Field("m_LevelName", &MainView::m_LevelName)
+      .Field("m_BackBtn", &MainView::m_BackBtn)
+      .Field("m_ImageRoot", &MainView::m_ImageRoot)
+      .Field("m_SelectedRoots", &MainView::m_SelectedRoots)
+      .Field("m_TimeSlider", &MainView::m_TimeSlider)
+      .Field("m_StartPosTran", &MainView::m_StartPosTran)
+      .Field("m_StartRoot", &MainView::m_StartRoot)
+      .Field("m_StartBtn", &MainView::m_StartBtn)
+      .Field("m_TurntableBtn", &MainView::m_TurntableBtn)
+      .Field("m_ShareBtn", &MainView::m_ShareBtn)
+      .Field("m_BankBtn", &MainView::m_BankBtn)
+      .Field("m_SettingBtn", &MainView::m_SettingBtn)
+      .Field("m_ShieldRoot", &MainView::m_ShieldRoot)
+      .Field("m_MoneyBtn", &MainView::m_MoneyBtn)
+      .Field("m_MoneyText", &MainView::m_MoneyText)
+      .Field("m_TempRoot", &MainView::m_TempRoot);
+}
+
+void MainView::OnCreated() {
+  BindClick<&MainView::OnClickStartBtn>(m_StartBtn, this);
+  BindClick<&MainView::OnClickTurntableBtn>(m_TurntableBtn, this);
+  BindClick<&MainView::OnClickMoneyBtn>(m_MoneyBtn, this);
+  BindClick<&MainView::OnClickBackStartBtn>(m_BackBtn, this);
+  BindClick<&MainView::OnClickBankBtn>(m_BankBtn, this);
+  BindClick<&MainView::OnClickShareBtn>(m_ShareBtn, this);
+  BindClick<&MainView::OnClickSettingBtn>(m_SettingBtn, this);
+
+  MessageManager& bus = MessageManager::instance();
+  bus.RegisterActionByMsgType(MsgType::MainViewMsg::kReviveLevel,
+                              MessageManager::Handler::Bind<&MainView::ReviveLevel>(this));
+  bus.RegisterActionByMsgType(MsgType::MainViewMsg::kRestartLevel, MessageManager::Handler::Bind<kRestartHandler>(this));
+  bus.RegisterActionByMsgType(MsgType::GlobalMsg::kUpdateMoneyMsg,
+                              MessageManager::Handler::Bind<&MainView::OnUpdateMoneyMsg>(this));
+
+  m_KeepTimeRoutine = StartRoutine(StartKeepTime());
+  m_FullVideoRoutine = StartRoutine(PlayFullVideo());
+  if (AudioMgr* audio = AudioMgr::instance()) audio->PlayGameMusic(UiConfig::sBgViewSoundPath);
+}
+
+void MainView::OnDestroyed() {
+  MessageManager& bus = MessageManager::instance();
+  bus.RemoveActionByMsgType(MsgType::MainViewMsg::kReviveLevel,
+                            MessageManager::Handler::Bind<&MainView::ReviveLevel>(this));
+  bus.RemoveActionByMsgType(MsgType::MainViewMsg::kRestartLevel, MessageManager::Handler::Bind<kRestartHandler>(this));
+  bus.RemoveActionByMsgType(MsgType::GlobalMsg::kUpdateMoneyMsg,
+                            MessageManager::Handler::Bind<&MainView::OnUpdateMoneyMsg>(this));
+  StopRoutine(m_KeepTimeRoutine);
+  StopRoutine(m_FullVideoRoutine);
+}
+
+void MainView::BeginShow(const Args& args) {
+  ViewBase::BeginShow(args);
+  InitView();
+  OnShowNativeAd();
+}
+
+void MainView::HideView() {
+  ViewBase::HideView();
+  OnHideNativeAd();
+}
+
+void MainView::InitView() {
+  Show(m_LevelRoot, false);
+  Show(m_StartRoot, true);
+  ShowVersionParts();
+  SetMoneyText();
+  SetupTempList();
+}
+
+void MainView::SetupTempList() {
+  if (m_TempList.empty()) {
+    for (int i = 0; i < kMaxTempCount; ++i) {
+      engine::GameObject* tile = UResources::InstantiateFromAB(kFrameIconPath, m_TempRoot.get(), false);
+      if (!tile) break;
+      tile->SetName("FrameIcon");
+      tile->SetActive(false);
+      m_TempList.emplace_back(tile);
+    }
+  }
+  if (m_KuanObjs.empty() && m_StartPosTran) {
+    for (int i = 0; i < m_StartPosTran->childCount(); ++i) m_KuanObjs.emplace_back(m_StartPosTran->GetChild(i)->gameObject());
+  }
+}
+
+void MainView::OnShowNativeAd() {
+  const UserInfoManager& user = UserInfoManager::instance();
+  if (user.clientVersion == 1 && !user.nativeAdId.empty()) GameAdvertiser::TryPlayPreLoadAd(PangleAdType::PAT_NATIVE, user.nativeAdId);
+}
+
+void MainView::OnHideNativeAd() {
+  const UserInfoManager& user = UserInfoManager::instance();
+  if (user.clientVersion == 1 && !user.nativeAdId.empty()) GameAdvertiser::CloseNative();
+}
+
+void MainView::ShowVersionParts() {
+  const bool adVersion = UserInfoManager::instance().clientVersion == 1;
+  Show(m_ShieldRoot, adVersion);
+  Show(m_BankBtn, adVersion);
+  Show(m_TurntableBtn, adVersion);
+  Show(m_ShareBtn, adVersion);
+}
+
+void MainView::SetMoneyText() {
+  if (m_MoneyText) m_MoneyText->text = std::to_string(UserInfoManager::instance().money);
+}
+
+void MainView::SetTimer(float seconds) {
+  m_TimeCounter = seconds;
+  if (m_TimeSlider) m_TimeSlider->SetValue(m_TimeCounter / kTime);
+}
+
+void MainView::StartLevel(const Payload&) {
+  Store().SetInt(PlayerPrefsConfig::kCurTplId, 0);
+  StartLevel();
+}
+
+void MainView::StartLevel() {
+  Show(m_LevelRoot, true);
+  Show(m_StartRoot, false);
+  Show(m_ShieldRoot, false);
+
+  m_CurLevel = Store().GetInt(PlayerPrefsConfig::kCurLevel, 0);
+  m_CurTplId = Store().GetInt(PlayerPrefsConfig::kCurTplId, 0);
+  if (m_LevelName) {
+    const TiplangData* tip = ConfigUtility::GetTiplangData(5);
+    m_LevelName->text = TipFormatter::Format(tip ? tip->glValue() : std::string("{0}"), {std::to_string(m_CurLevel)});
+  }
+  SetMoneyText();
+  m_CanKeepTime = true;
+  SetTimer(kTime);
+
+  const PhraseData* row = ChooseRow();
+  Store().SetInt(PlayerPrefsConfig::kCurTplId, m_CurTplId);
+  ReturnTiles();
+  for (const auto& frame : m_KuanObjs) Show(frame, false);
+  if (!row) return;
+
+  BuildBoard(*row);
+  Scatter(row->slatNum);
+  for (PhraseCharData& d : m_PhraseCharDatas) {
+    UGUIEventListener* listener = UGUIEventListener::Get(d.rectTran->gameObject());
+    listener->onBeginDrag = UGUIEventListener::VoidDelegate::Bind<&MainView::IconBeginDrag>(this);
+    listener->onDrag = UGUIEventListener::VoidDelegate::Bind<&MainView::IconDrag>(this);
+    listener->onUp = UGUIEventListener::VoidDelegate::Bind<&MainView::IconUp>(this);
+  }
+}
+
+const PhraseData* MainView::ChooseRow() {
+  if (m_CurTplId != 0) {
+    if (const PhraseData* stored = ConfigUtility::GetPhraseData(m_CurTplId)) return stored;
+    // The table no longer has the row of the interrupted level (a content update): the
+    // level is played with a freshly drawn row instead.
+    engine::Log::Warning("CurTplId " + std::to_string(m_CurTplId) + " names no phrase row, drawing a new one");
+  }
+  std::vector<int> ids;
+  if (const ConfigRowMap* rows = ConfigManager::instance().GetConfigDicByType(ConfigTypeEnum::Phrase)) {
+    for (const auto& [id, row] : *rows) {
+      if (id > 0) ids.push_back(id);
+    }
+  }
+  // The table is read into a map; its rows run with rising ids, so sorting restores the
+  // table order and keeps a seeded draw reproducible.
+  std::sort(ids.begin(), ids.end());
+  if (ids.empty()) {
+    engine::Log::Error("the phrase table has no playable row");
+    m_CurTplId = 0;
+    return nullptr;
+  }
+  m_CurTplId = ids[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(ids.size())))];
+  return ConfigUtility::GetPhraseData(m_CurTplId);
+}
+
+void MainView::ReturnTiles() {
+  for (PhraseCharData& d : m_PhraseCharDatas) {
+    engine::Transform* tile = d.rectTran.get();
+    if (!tile) continue;
+    tile->SetParent(m_TempRoot.get(), false);
+    tile->gameObject()->SetActive(false);
+    m_TempList.emplace_back(tile->gameObject());
+  }
+  m_PhraseCharDatas.clear();
+}
+
+void MainView::BuildBoard(const PhraseData& row) {
+  // The board reads its cells' world positions, so the layout must be current.
+  engine::Canvas::ForceUpdateCanvases();
+  for (std::string_view phrase : Split(row.content, '|')) {
+    const std::vector<std::string_view> fields = Split(phrase, ',');
+    int direction = 0;
+    int start = 0;
+    if (fields.size() < 3 || !ParseInt(fields[0], direction) || !ParseInt(fields[1], start) || start < 1 ||
+        start > kMaxRow * kMaxColumn) {
+      engine::Log::Error("phrase row " + std::to_string(row.id) + ": bad phrase \"" + std::string(phrase) + "\"");
+      continue;
+    }
+    const int startRow = (start + kMaxColumn - 1) / kMaxColumn;
+    const int startColumn = start - kMaxColumn * (startRow - 1);
+    const std::vector<std::string> chars = Characters(fields[2]);
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+      const int rowAt = direction == 1 ? startRow : startRow + static_cast<int>(i);
+      const int columnAt = direction == 1 ? startColumn + static_cast<int>(i) : startColumn;
+      if (rowAt > kMaxRow || columnAt > kMaxColumn) {
+        engine::Log::Error("phrase row " + std::to_string(row.id) + ": \"" + std::string(fields[2]) + "\" leaves the board");
+        break;
+      }
+      const bool taken = std::any_of(m_PhraseCharDatas.begin(), m_PhraseCharDatas.end(), [&](const PhraseCharData& d) {
+        return d.row == rowAt && d.column == columnAt;
+      });
+      if (taken) continue;
+      const std::size_t cell = static_cast<std::size_t>((rowAt - 1) * kMaxColumn + columnAt - 1);
+      if (m_TempList.empty() || cell >= m_KuanObjs.size() || !m_KuanObjs[cell]) {
+        engine::Log::Error("the board has no tile or no frame for cell " + std::to_string(cell + 1));
+        return;
+      }
+      engine::GameObject* tile = m_TempList.front().get();
+      m_TempList.erase(m_TempList.begin());
+      if (!tile) continue;
+      tile->SetActive(true);
+      PhraseCharData d;
+      d.charInfo = chars[i];
+      d.tplId = row.id;
+      d.row = rowAt;
+      d.column = columnAt;
+      d.textInfo = tile->GetComponentInChildren<engine::Text>(true);
+      if (d.textInfo) d.textInfo->text = d.charInfo;
+      d.rectTran = tile->transform();
+      tile->transform()->SetParent(m_ImageRoot.get(), true);
+      d.finishWorldPos = m_KuanObjs[cell]->transform()->position();
+      tile->transform()->SetPosition(d.finishWorldPos);
+      d.isFinish = true;
+      m_PhraseCharDatas.push_back(std::move(d));
+    }
+  }
+}
+
+void MainView::Scatter(int slatNum) {
+  // More loose characters than board characters or tray slots would never finish
+  // drawing (or have no slot); such a row loses its excess.
+  const int limit = std::min(static_cast<int>(m_PhraseCharDatas.size()), static_cast<int>(m_SelectedRoots.size()));
+  if (slatNum > limit) {
+    engine::Log::Error("phrase row " + std::to_string(m_CurTplId) + ": slatNum " + std::to_string(slatNum) +
+                       " exceeds " + std::to_string(limit));
+    slatNum = limit;
+  }
+  const int count = static_cast<int>(m_PhraseCharDatas.size());
+  for (int j = 0; j < slatNum; ++j) {
+    PhraseCharData* d = nullptr;
+    do {
+      d = &m_PhraseCharDatas[static_cast<std::size_t>(engine::Random::Range(0, count))];
+    } while (!d->isFinish);
+    d->isFinish = false;
+    engine::Transform* tile = d->rectTran.get();
+    tile->SetParent(m_SelectedRoots[static_cast<std::size_t>(j)].get(), true);
+    tile->SetLocalPosition({0, 0, 0});
+    Show(m_KuanObjs[static_cast<std::size_t>((d->row - 1) * kMaxColumn + d->column - 1)], true);
+  }
+}
+
+PhraseCharData* MainView::GetImageData(engine::GameObject* go) {
+  if (!go) return nullptr;
+  for (auto it = m_PhraseCharDatas.rbegin(); it != m_PhraseCharDatas.rend(); ++it) {
+    if (it->rectTran.get() == go->transform()) return &*it;
+  }
+  return nullptr;
+}
+
+void MainView::IconBeginDrag(engine::GameObject* go, engine::PointerEventData& data) { IconDrag(go, data); }
+
+void MainView::IconDrag(engine::GameObject* go, engine::PointerEventData& data) {
+  PhraseCharData* d = GetImageData(go);
+  if (!d || d->isFinish) return;
+  engine::Transform* tile = go->transform();
+  const engine::Vec3 hit = data.worldPosition();
+  tile->SetPosition({hit.x, hit.y, tile->position().z});
+}
+
+void MainView::IconUp(engine::GameObject* go, engine::PointerEventData& data) {
+  PhraseCharData* d = GetImageData(go);
+  if (!d || d->isFinish) return;
+  IconDrag(go, data);
+  engine::Transform* tile = go->transform();
+  if (engine::Vec3::Distance(tile->position(), d->finishWorldPos) > kRange) {
+    tile->SetLocalPosition({0, 0, 0});
+    return;
+  }
+  tile->SetParent(m_ImageRoot.get(), true);
+  tile->SetPosition(d->finishWorldPos);
+  d->isFinish = true;
+
+  const bool won = std::all_of(m_PhraseCharDatas.begin(), m_PhraseCharDatas.end(),
+                               [](const PhraseCharData& c) { return c.isFinish; });
+  if (!won) return;
+  m_CanKeepTime = false;
+  ShowView(ViewType::SuccessView);
+  Store().SetInt(PlayerPrefsConfig::kCurTplId, 0);
+  Store().SetInt(PlayerPrefsConfig::kCurLevel, m_CurLevel + 1);
+  ShowStartScreen();
+}
+
+void MainView::ShowStartScreen() {
+  Show(m_LevelRoot, false);
+  Show(m_StartRoot, true);
+  ShowVersionParts();
+}
+
+void MainView::OnClickStartBtn(engine::GameObject*, engine::PointerEventData&) {
+  StartLevel();
+  OnHideNativeAd();
+}
+
+void MainView::OnClickTurntableBtn(engine::GameObject*, engine::PointerEventData&) { ShowView(ViewType::TurntableView); }
+void MainView::OnClickMoneyBtn(engine::GameObject*, engine::PointerEventData&) { ShowView(ViewType::CashView); }
+void MainView::OnClickBankBtn(engine::GameObject*, engine::PointerEventData&) { ShowView(ViewType::BankView); }
+void MainView::OnClickShareBtn(engine::GameObject*, engine::PointerEventData&) { ShowView(ViewType::SharePopView); }
+void MainView::OnClickSettingBtn(engine::GameObject*, engine::PointerEventData&) { ShowView(ViewType::SettingView); }
+
+void MainView::OnClickBackStartBtn(engine::GameObject*, engine::PointerEventData&) {
+  m_CanKeepTime = false;
+  ShowStartScreen();
+  OnShowNativeAd();
+}
+
+void MainView::ReviveLevel(const Payload&) {
+  m_CanKeepTime = true;
+  SetTimer(kTime);
+}
+
+void MainView::OnUpdateMoneyMsg(const Payload&) { SetMoneyText(); }
+
+engine::Routine MainView::StartKeepTime() {
+  for (;;) {
+    co_await engine::WaitForSeconds(1.0f);
+    KeepTimeTick();
+  }
+}
+
+void MainView::KeepTimeTick() {
+  if (!m_CanKeepTime || UserInfoManager::instance().isPlayAd) return;
+  SetTimer(m_TimeCounter - 1.0f);
+  if (m_TimeCounter <= 0.0f) {
+    SetTimer(0.0f);
+    m_CanKeepTime = false;
+    ShowView(ViewType::FailView);
+  }
+}
+
+engine::Routine MainView::PlayFullVideo() {
+  for (;;) {
+    co_await engine::WaitForSeconds(1.0f);
+    FullVideoTick();
+  }
+}
+
+void MainView::FullVideoTick() {
+  UserInfoManager& user = UserInfoManager::instance();
+  if (user.isPlayAd) {
+    // Another advert is on screen: the count stands still and no second video starts
+    // over it.
+    return;
+  }
+  user.fullVideoCounter += 1;
+  user.TryPlayFullScreenPlacement(1, nullptr);
+}
+
+}  // namespace tesmaru

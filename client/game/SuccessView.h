@@ -1,0 +1,48 @@
+#pragma once
+// The level-passed view, laid over the board (which has already gone back to its start
+// screen). It plays the win sound, hints how many coins are still missing for the next
+// cash withdrawal, shows the native advert and, when full-screen placement 4 is due, a
+// full-screen video. Its advert button claims the level's reward through a rewarded video.
+#include "client/ads/AdCompleteType.h"
+#include "client/ui/ViewBase.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class GameObject;
+class PointerEventData;
+class Text;
+}  // namespace engine
+
+namespace tesmaru {
+
+class SuccessView : public ViewBase {
+ public:
+  static void Bind(engine::FieldBinder<SuccessView>& b);
+
+  ViewType viewType() const override { return ViewType::SuccessView; }
+  void BeginShow(const Args& args) override;
+  void HideView() override;
+
+  void OnShowBanner();
+  void ShowFullAd();
+
+  void OnClickBackBtn(engine::GameObject* go, engine::PointerEventData& data);
+  void OnClickShowAdBtn(engine::GameObject* go, engine::PointerEventData& data);
+  void OnClickNextBtn(engine::GameObject* go, engine::PointerEventData& data);
+
+  engine::Ref<engine::GameObject> m_PurePanel;
+  engine::Ref<engine::GameObject> m_AdPanel;
+  engine::Ref<engine::GameObject> m_ShowAdBtn;
+  engine::Ref<engine::GameObject> m_NextBtn;
+  engine::Ref<engine::GameObject> m_BackBtn;
+  engine::Ref<engine::Text> m_Tip;
+
+ protected:
+  void OnCreated() override;
+
+ private:
+  void ShowWithdrawHint();
+};
+
+}  // namespace tesmaru
