@@ -160,6 +160,8 @@ class AdFixture : public ::testing::Test {
   void Run(double seconds) { m_engine->StepFrames(static_cast<int>(seconds / kFrame + 0.5), kFrame); }
   void Frame() { m_engine->Step(kFrame); }
 
+  // The active object at `path`, or null.
+  static engine::GameObject* Find(const std::string& path) { return engine::GameObject::Find(path); }
   static sdk::AdSdkControl& control() { return sdk::AdSdkControl::Get(); }
   static UserInfoManager& user() { return UserInfoManager::instance(); }
   static AdUnitRouter& router() { return AdUnitRouter::instance(); }
