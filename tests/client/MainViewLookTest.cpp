@@ -1,0 +1,80 @@
+// The board and result templates as a player sees them: every label fits its box in each
+// screen and panel, and (with TESMARU_SCREENSHOT_DIR set) a PNG of each for a look.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "MainViewFixture.h"
+#include "client/game/FailView.h"
+#include "client/game/SuccessView.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/ui/Text.h"
+
+namespace tesmaru::test {
+namespace {
+
+class MainViewLookTest : public MainViewFixture {
+ protected:
+  // Every visible text under `root` fits its rect on one pass of the layout.
+  static void ExpectTextsFit(engine::GameObject* root, const std::string& where) {
+    engine::Canvas::ForceUpdateCanvases();
+    std::function<void(engine::Transform*)> walk = [&](engine::Transform* t) {
+      if (!t->gameObject()->activeInHierarchy()) return;
+      if (auto* text = t->gameObject()->GetComponent<engine::Text>(); text && !text->text.empty()) {
+        const engine::Rect r = text->rect();
+        EXPECT_LE(text->preferredWidth(), r.width + 0.5f) << where << ": \"" << text->text << "\" in " << t->gameObject()->name();
+        EXPECT_LE(text->preferredHeight(), r.height + 0.5f) << where << ": \"" << text->text << "\" in " << t->gameObject()->name();
+      }
+      for (int i = 0; i < t->childCount(); ++i) walk(t->GetChild(i));
+    };
+    walk(root->transform());
+  }
+  void Shot(const std::string& name) {
+    const char* dir = std::getenv("TESMARU_SCREENSHOT_DIR");
+    if (!dir || !*dir) return;
+    std::filesystem::create_directories(dir);
+    engine::ScreenCapture::CaptureScreenshot((std::filesystem::path(dir) / (name + ".png")).string());
+    Frame();
+  }
+};
+
+TEST_F(MainViewLookTest, EveryLabelFitsItsBoxOnBothScreensAndEveryResultPanel) {
+  UserInfoManager& user = UserInfoManager::instance();
+  user.money = 2468013;
+  user.redPacketSysList() = {{1, "0.3元", 0, 0, 3000000}, {2, "20元", 0, 0, 200000000}};
+  StartScene({{1, "2,3,马到成功|1,7,一马当先|1,17,大功告成", 8}});
+  prefs().SetInt(PlayerPrefsConfig::kCurLevel, 1288);
+  prefs().SetInt(PlayerPrefsConfig::kCurTplId, 1);
+  for (int version : {0, 1}) {
+    const std::string v = "v" + std::to_string(version);
+    user.clientVersion = version;
+    ViewManager::instance()->ShowView(ViewType::MainView, {});
+    Frame();
+    ExpectTextsFit(board->gameObject(), "start screen " + v);
+    Shot("MainView-start-" + v);
+  }
+  board->StartLevel();
+  Seconds(7.5);
+  ExpectTextsFit(board->gameObject(), "level screen");
+  Shot("MainView-level");
+
+  for (int version : {0, 1}) {
+    const std::string v = "v" + std::to_string(version);
+    user.clientVersion = version;
+    ViewManager::instance()->ShowView(ViewType::SuccessView, {});
+    Frame();
+    ExpectTextsFit(View(ViewType::SuccessView)->gameObject(), "level passed " + v);
+    Shot("SuccessView-" + v);
+    ViewManager::instance()->HideView(ViewType::SuccessView);
+    ViewManager::instance()->ShowView(ViewType::FailView, {});
+    Frame();
+    ExpectTextsFit(View(ViewType::FailView)->gameObject(), "level failed " + v);
+    Shot("FailView-" + v);
+    ViewManager::instance()->HideView(ViewType::FailView);
+  }
+}
+
+}  // namespace
+}  // namespace tesmaru::test
