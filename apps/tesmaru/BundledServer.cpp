@@ -159,7 +159,12 @@ bool BundledServer::ReadAddress(double timeoutSeconds, std::string& address, std
     const ssize_t n = ::read(m_stdout, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      if (!Exited(error)) error = "the bundled server closed its output before reporting its address";
+      // Closed output usually means it has ended; give it a moment to be reaped for its status.
+      for (int i = 0; i < 100; ++i) {
+        if (Exited(error)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      error = "the bundled server closed its output before reporting its address";
       return false;
     }
     line.append(buf, static_cast<std::size_t>(n));
