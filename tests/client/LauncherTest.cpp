@@ -80,10 +80,18 @@ TEST_F(LauncherTest, AFreshDataFolderGetsTheDefaultPreferencesAndLaterRunsKeepTh
   EXPECT_EQ(nlohmann::json::parse(Run("--data-dir " + DataDir() + " --print-prefs").out), prefs);
 }
 
-TEST_F(LauncherTest, WithoutHeadlessItSaysThatNoWindowExistsYetAndRunsHeadless) {
+TEST_F(LauncherTest, WithoutADisplayItSaysSoAndRunsHeadless) {
+  // SDL's X11 and Wayland drivers find no display, so no window can be opened.
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  std::string savedDisplay = display ? display : "", savedWayland = wayland ? wayland : "";
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
   RunResult run = Run("--seconds 0.05 --data-dir " + DataDir());
+  if (display) ::setenv("DISPLAY", savedDisplay.c_str(), 1);
+  if (wayland) ::setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
   EXPECT_EQ(run.exitCode, 0) << run.out;
-  EXPECT_NE(run.out.find("no window front end is built yet"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("no window could be opened; running headless"), std::string::npos) << run.out;
 }
 
 TEST_F(LauncherTest, BadCommandLinesAndSettingsAreRefusedWithAMessage) {

@@ -3,6 +3,9 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace engine {
 
 SdlFrontEnd::SdlFrontEnd(Options options) {
@@ -16,6 +19,15 @@ SdlFrontEnd::SdlFrontEnd(Options options) {
     return;
   }
   m_sdlStarted = true;
+  // Without a display SDL falls back to drivers that draw nowhere; a window nobody can see
+  // is no window, unless someone asked for that driver by name (tests do).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* requested = std::getenv("SDL_VIDEODRIVER");
+  const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (invisible && !(requested && std::strcmp(requested, driver) == 0)) {
+    Log::Error(std::string("Cannot open a window: no display (SDL chose the \"") + driver + "\" video driver)");
+    return;
+  }
   m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                               options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!m_window) {
