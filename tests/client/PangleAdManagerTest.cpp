@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/util/Utility.h"
 #include "engine/core/Log.h"
 #include "tests/client/AdTestFixture.h"
 
@@ -271,6 +272,28 @@ TEST_F(PangleAdManagerTest, PreloadedSplashBannerAndNativeAdsAreShownWithoutANew
     EXPECT_EQ(Count(c.kind, "OnAdShow"), 1);
     EXPECT_EQ(ads->lastRewardId(), "") << "the preloaded-ad path leaves the last ad id alone";
   }
+}
+
+TEST_F(PangleAdManagerTest, TheBannerHelpersActOnlyInTheBuildWithAdsAndWithABannerId) {
+  user().clientVersion = 0;
+  Utility::ShowBanner();
+  user().clientVersion = 1;
+  user().bannerAdId = "";
+  Utility::ShowBanner();
+  Run(1.0);
+  EXPECT_THAT(control().events(), IsEmpty());
+
+  user().bannerAdId = "948001";
+  Utility::ShowBanner();
+  Run(0.6);
+  ASSERT_NE(Find("AdOverlay/Banner"), nullptr);
+  EXPECT_EQ(sdk::AdSdk::Get().lastSlot(AdKind::Banner)->codeId, "948001");
+  user().clientVersion = 0;
+  Utility::HideBanner();
+  EXPECT_NE(Find("AdOverlay/Banner"), nullptr) << "the build without ads leaves banners alone";
+  user().clientVersion = 1;
+  Utility::HideBanner();
+  EXPECT_EQ(Find("AdOverlay/Banner"), nullptr);
 }
 
 // The full-screen placement rule, with this orchestrator installed as its player.
