@@ -4,6 +4,7 @@
 
 #include "client/core/MsgType.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Slider.h"
@@ -32,6 +33,8 @@ void LoadingUIRoot::Bind(engine::FieldBinder<LoadingUIRoot>& b) {
       .Field("m_InfoObj", &LoadingUIRoot::m_InfoObj)
       .Field("m_LoadTextList", &LoadingUIRoot::m_LoadTextList);
 }
+
+void LoadingUIRoot::Awake() { engine::Object::DontDestroyOnLoad(gameObject()); }
 
 void LoadingUIRoot::OnCreated() {
   MessageManager& bus = MessageManager::instance();

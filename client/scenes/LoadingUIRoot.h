@@ -70,6 +70,8 @@ class LoadingUIRoot : public engine::Behaviour {
   float barValue() const;
 
  protected:
+  // The loading screen survives every scene change, the ones it covers included.
+  void Awake() override;
   void OnCreated() override;
   void Update() override;
   void OnDestroyed() override;

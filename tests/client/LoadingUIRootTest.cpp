@@ -15,6 +15,8 @@
 #include "engine/assets/TemplateInstantiator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneManager.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "support/ProtocolFixture.h"
@@ -178,6 +180,26 @@ TEST_F(LoadingUIRootTest, LockKeepsTheBarMovingAndTipsRotateOnlyWhenThereAreAny)
   Send(MsgType::LoadingMsg::EndLoading);
   Seconds(5.0);
   EXPECT_EQ(ui->m_TipText->text, "一");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoadingUIRootTest, ASceneChangeShowsTheScreenKeepsItThroughTheBridgeAndHidesItWhenDone) {
+  engine::SceneManager::RegisterScene("Login", [](engine::Scene& scene) { engine::GameObject::Create("LoginRoot", scene); });
+  engine::Ref<LoadingUIRoot> ui(Instantiate());
+  ASSERT_TRUE(ui);
+  ui->m_InfoObj->SetActive(false);
+  ASSERT_TRUE(SceneLoadManager::instance().Load("Login"));
+  EXPECT_TRUE(ui->m_InfoObj->activeSelf());
+  ASSERT_TRUE(RunUntil([&] { return !SceneLoadManager::instance().isLoadingScene(); }));
+  ASSERT_TRUE(ui);  // not destroyed with the scenes it covered
+  EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Login");
+  EXPECT_EQ(ui->state(), State::End);
+  EXPECT_TRUE(ui->m_InfoObj->activeSelf());  // still gliding to full
+  Seconds(1.1);
+  EXPECT_FALSE(ui->m_InfoObj->activeSelf());
 }
 
 }  // namespace
