@@ -1,5 +1,7 @@
 #include "client/game/GameAdvertiser.h"
 
+#include "client/ads/AdUnitRouter.h"
+#include "client/ads/PangleAdManager.h"
 #include "engine/core/Log.h"
 
 namespace tesmaru {
@@ -7,26 +9,36 @@ namespace tesmaru {
 void GameAdvertiser::PlayAdByType(PangleAdType type, const PangleVideoCallBack& callBack, const std::string& codeId) {
   if (s_advertiser) {
     s_advertiser->PlayAdByType(type, callBack, codeId);
-    return;
+  } else if (PangleAdManager* ads = PangleAdManager::instance()) {
+    ads->PlayAdByType(type, callBack, codeId);
+  } else {
+    engine::Log::Warning("no ad layer: " + std::string(PangleAdTypeName(type)) + " ends as ACT_CLOSE");
+    if (callBack) callBack(AdCompleteType::ACT_CLOSE, "");
   }
-  engine::Log::Warning("no ad layer: " + std::string(PangleAdTypeName(type)) + " ends as ACT_CLOSE");
-  if (callBack) callBack(AdCompleteType::ACT_CLOSE, "");
 }
 
 void GameAdvertiser::TryPlayPreLoadAd(PangleAdType type, const std::string& codeId) {
   if (s_advertiser) {
     s_advertiser->TryPlayPreLoadAd(type, codeId);
-    return;
+  } else if (PangleAdManager* ads = PangleAdManager::instance()) {
+    ads->TryPlayPreLoadAd(type, codeId);
   }
-  engine::Log::Info("no ad layer: " + std::string(PangleAdTypeName(type)) + " not shown");
 }
 
 void GameAdvertiser::CloseNative() {
-  if (s_advertiser) s_advertiser->CloseNative();
+  if (s_advertiser) {
+    s_advertiser->CloseNative();
+  } else {
+    AdUnitRouter::CloseNative();
+  }
 }
 
 void GameAdvertiser::CloseBanner() {
-  if (s_advertiser) s_advertiser->CloseBanner();
+  if (s_advertiser) {
+    s_advertiser->CloseBanner();
+  } else {
+    AdUnitRouter::CloseBanner();
+  }
 }
 
 }  // namespace tesmaru

@@ -1,7 +1,9 @@
 #pragma once
-// Where the game views send their advert requests. With no advertiser installed (no ad
-// layer in this run) a video ends at once as ACT_CLOSE, as the ad layer itself answers when
-// it is not set up, and the banner and native requests are logged and dropped.
+// Where the game views send their advert requests: to the ad orchestrator
+// (PangleAdManager) and the ad-unit router, or to an advertiser installed in their place
+// (tests). With neither (no ad layer in this scene) a video ends at once as ACT_CLOSE, as
+// the orchestrator itself answers before the SDK is set up, and the banner and native
+// requests are dropped.
 #include <string>
 
 #include "client/game/IGameAdvertiser.h"
@@ -10,7 +12,7 @@ namespace tesmaru {
 
 class GameAdvertiser {
  public:
-  // Not owned; null removes it. The advertiser must outlive its installation.
+  // Not owned; null goes back to the ad layer. It must outlive its installation.
   static void Install(IGameAdvertiser* advertiser) { s_advertiser = advertiser; }
   static IGameAdvertiser* installed() { return s_advertiser; }
 

@@ -4,6 +4,7 @@
 
 #include "MainViewFixture.h"
 #include "client/core/MsgType.h"
+#include "client/ads/PangleAdManager.h"
 #include "client/game/FailView.h"
 #include "engine/ui/PointerScript.h"
 
@@ -140,6 +141,28 @@ TEST_F(FailViewTest, WithoutAdvertsOnlyThePurePanelShowsAndItsButtonRestarts) {
   EXPECT_TRUE(ads.plays.empty());
   EXPECT_EQ(ads.bannerCloses, 0);
   EXPECT_EQ(board->curLevel(), 8);
+  EXPECT_EQ(placed(), 2);
+  EXPECT_TRUE(board->canKeepTime());
+}
+
+}  // namespace
+}  // namespace tesmaru::test
+
+namespace tesmaru::test {
+namespace {
+
+TEST_F(FailViewTest, BeforeTheAdLayerIsSetUpTheReviveEndsAsClosedAndRestarts) {
+  // The real orchestrator, its SDK not initialised, answers ACT_CLOSE at once.
+  GameAdvertiser::Install(nullptr);
+  engine::GameObject* adRoot = engine::GameObject::Create("PangleAdManager");
+  adRoot->AddComponent<PangleAdManager>();
+  UserInfoManager::instance().clientVersion = 1;
+  FailView* view = LoseLevel();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(engine::PointerScript::Click(view->m_ReviveBtn.get()));
+  Frame();
+  EXPECT_FALSE(UserInfoManager::instance().isPlayAd);
+  EXPECT_FALSE(view->gameObject()->activeSelf());
   EXPECT_EQ(placed(), 2);
   EXPECT_TRUE(board->canKeepTime());
 }
