@@ -365,6 +365,23 @@ TEST_F(UResourcesTest, TheEntryObjectOpensTheLoaderShowsTheLoadingScreenAndAnswe
   EXPECT_FALSE(engine::SpriteAtlasRequests::hasHandler());
 }
 
+TEST_F(UResourcesTest, AManifestThatLoopsBackIsRefusedInsteadOfRecursingForever) {
+  // Possible in a root bundle dropped into the writable folder: a needs b, b needs a.
+  engine::BundleWriter root("streamingassets");
+  ASSERT_TRUE(root.AddAsset("assetbundlemanifest", engine::AssetType::Manifest,
+                            R"({"format":1,"bundles":{"ui/view/a.asset":["ui/view/b.asset"],"ui/view/b.asset":["ui/view/a.asset"]}})"));
+  ASSERT_TRUE(root.Write((folders.content() / "streamingassets").string()));
+  folders.WriteTextBundle("ui/view/a.asset", {{"A", "a"}});
+  folders.WriteTextBundle("ui/view/b.asset", {{"B", "b"}});
+  UResources::Init();
+  ASSERT_TRUE(UResources::HasManifest());
+  engine::LogCapture log;
+  EXPECT_EQ(Text(UResources::LoadFromAB<engine::TextAsset>("UI/View/A/A")), "a");
+  EXPECT_TRUE(log.Contains("bundle ui/view/a.asset depends on itself through the manifest"));
+  EXPECT_EQ(UseCount("ui/view/a.asset"), 1);
+  EXPECT_EQ(UseCount("ui/view/b.asset"), 1);
+}
+
 TEST(UResourcesPackagedContentTest, ConfigTablesLoadFromTheBuildsConfigBundle) {
   // The default packaged folder: <exe dir>/../content, as written by the content tool.
   UResources::Shutdown();
