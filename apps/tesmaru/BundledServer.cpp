@@ -81,8 +81,8 @@ bool BundledServer::Start(const std::string& binary, const std::string& dataDir,
   posix_spawn_file_actions_adddup2(&actions, log, 2);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
-  // Its own process group: a Ctrl-C in the terminal reaches the launcher, which then stops
-  // the server in order, after the game.
+  // It stays in the launcher's process group, so that a Ctrl-C or a closed terminal stops
+  // it too even when the launcher cannot; signals start unblocked and at their defaults.
   sigset_t none;
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attr, &none);
@@ -92,8 +92,7 @@ bool BundledServer::Start(const std::string& binary, const std::string& dataDir,
   sigaddset(&defaults, SIGTERM);
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   const std::string data = serverDir.string() + "/";
   std::vector<std::string> args = {binary, "serve", "--listen", "127.0.0.1:0", "--data", data};
