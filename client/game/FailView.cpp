@@ -65,9 +65,17 @@ void FailView::OnClickReviveBtn(engine::GameObject*, engine::PointerEventData&) 
   // The revive video is always offered, whatever the full-screen cadence says.
   UserInfoManager& user = UserInfoManager::instance();
   user.isPlayAd = true;
+  // The video may end after the scene (and this view) is gone.
+  const engine::Ref<FailView> self(this);
   GameAdvertiser::PlayAdByType(
       FullScreenType(),
-      [this](AdCompleteType curType, const std::string& message) { OnReviveFullAdCallBack(curType, message); },
+      [self](AdCompleteType curType, const std::string& message) {
+        if (FailView* view = self.get()) {
+          view->OnReviveFullAdCallBack(curType, message);
+        } else {
+          UserInfoManager::instance().isPlayAd = false;
+        }
+      },
       user.fullvideoId);
   user.fullVideoCounter = 0;
 }
@@ -81,7 +89,10 @@ void FailView::OnReviveFullAdCallBack(AdCompleteType curType, const std::string&
 
 void FailView::OnClickSkipBtn(engine::GameObject*, engine::PointerEventData&) {
   // Placement 2 due: the video first, then the restart; not due: the restart at once.
-  UserInfoManager::instance().TryPlayFullScreenPlacement(2, [this] { Restart(); });
+  const engine::Ref<FailView> self(this);
+  UserInfoManager::instance().TryPlayFullScreenPlacement(2, [self] {
+    if (FailView* view = self.get()) view->Restart();
+  });
 }
 
 void FailView::OnClickPureReviveBtn(engine::GameObject*, engine::PointerEventData&) { Restart(); }

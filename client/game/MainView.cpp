@@ -355,7 +355,13 @@ PhraseCharData* MainView::GetImageData(engine::GameObject* go) {
   return nullptr;
 }
 
-void MainView::IconBeginDrag(engine::GameObject* go, engine::PointerEventData& data) { IconDrag(go, data); }
+void MainView::IconBeginDrag(engine::GameObject* go, engine::PointerEventData& data) {
+  // The dragged tile's slot goes last in the tray so the tile passes over its neighbours.
+  if (PhraseCharData* d = GetImageData(go); d && !d->isFinish) {
+    if (engine::Transform* slot = go->transform()->parent()) slot->SetAsLastSibling();
+  }
+  IconDrag(go, data);
+}
 
 void MainView::IconDrag(engine::GameObject* go, engine::PointerEventData& data) {
   PhraseCharData* d = GetImageData(go);
