@@ -46,6 +46,8 @@ TEST_F(PlacementTest, ADraggedTileSnapsIntoItsCellAndTheLastOneWinsTheLevel) {
   for (int i = 1; i <= 6; ++i) engine::PointerScript::Move(from + (halfway - from) * (static_cast<float>(i) / 6));
   Frame();
   EXPECT_EQ(first->rectTran->parent(), slot);
+  // Its slot is drawn last in the tray, so the tile passes over the other loose ones.
+  EXPECT_EQ(slot->parent()->GetChild(slot->parent()->childCount() - 1), slot);
   EXPECT_NEAR(engine::PointerScript::CanvasPointOf(TileOf(first)).x, halfway.x, 1.0f);
   EXPECT_NEAR(engine::PointerScript::CanvasPointOf(TileOf(first)).y, halfway.y, 1.0f);
   engine::PointerScript::Move(cell + engine::Vec2{20, -15});
