@@ -72,8 +72,9 @@ void Client::RequestAtlas(std::string_view tag, const engine::SpriteAtlasRequest
 
 void Client::OnCreated() {
   // First activation, before the first frame: the loading screen, then the start-up
-  // sequence once it exists.
+  // sequence.
   CreateLoadingView();
+  m_InitApp.Play();
 }
 
 void Client::CreateLoadingView() {

@@ -5,6 +5,7 @@
 // drives UpdateMgr's three pumps. Plain managers host their routines on it.
 #include <string_view>
 
+#include "client/core/InitApp.h"
 #include "client/core/TypeName.h"
 #include "engine/assets/SpriteAtlasRequests.h"
 #include "engine/core/Behaviour.h"
@@ -64,6 +65,7 @@ class Client : public engine::Behaviour {
  private:
   static inline engine::Ref<Client> s_instance;
   int m_atlasRequestHandler = 0;
+  InitApp m_InitApp;
 };
 
 }  // namespace tesmaru
