@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
+
+#include "client/config/PhraseData.h"
+#include "engine/core/Log.h"
 
 #include "MainViewFixture.h"
 #include "client/core/MsgType.h"
@@ -186,6 +190,39 @@ TEST_F(BoardTest, OnlyTheAdVersionShowsTheRewardButtonsAndAsksForTheNativeAdvert
   UserInfoManager::instance().money = 17;
   MessageManager::Dispatch(MsgType::GlobalMsg::kUpdateMoneyMsg);
   EXPECT_EQ(board->m_MoneyText->text, "17");
+}
+
+TEST_F(BoardTest, EveryShippedRowBuildsItsWholeBoardAndScattersItsSlatCount) {
+  StartScene({});
+  const ConfigRowMap* rows = ConfigManager::instance().GetConfigDicByType(ConfigTypeEnum::Phrase);
+  ASSERT_NE(rows, nullptr);
+  ASSERT_GT(rows->size(), 100u);
+  engine::LogCapture log;
+  for (const auto& [id, base] : *rows) {
+    const auto& row = dynamic_cast<const PhraseData&>(*base);
+    // The cells the row's phrases cover, worked out from its text alone.
+    std::set<int> cells;
+    std::size_t at = 0;
+    while (at <= row.content.size()) {
+      const std::size_t end = std::min(row.content.find('|', at), row.content.size());
+      const std::string phrase = row.content.substr(at, end - at);
+      const int direction = std::stoi(phrase);
+      const int start = std::stoi(phrase.substr(phrase.find(',') + 1));
+      const std::size_t units = (phrase.size() - phrase.rfind(',') - 1) / 3;  // 3 UTF-8 bytes each
+      for (std::size_t i = 0; i < units; ++i) cells.insert(start + static_cast<int>(i) * (direction == 1 ? 1 : 5));
+      at = end + 1;
+    }
+    prefs().SetInt(PlayerPrefsConfig::kCurTplId, id);
+    board->StartLevel();
+    SCOPED_TRACE("row " + std::to_string(id));
+    std::set<int> built;
+    for (const PhraseCharData& d : board->phraseCharDatas()) built.insert((d.row - 1) * 5 + d.column);
+    EXPECT_EQ(built, cells);
+    EXPECT_EQ(board->phraseCharDatas().size(), cells.size());
+    EXPECT_EQ(Loose().size(), static_cast<std::size_t>(row.slatNum));
+    EXPECT_EQ(board->phraseCharDatas().size() + board->tempList().size(), 25u);
+  }
+  for (const auto& line : log.lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 }
 
 }  // namespace

@@ -123,17 +123,9 @@ class MainViewFixture : public ViewTestFixture {
   }
 
   // Installs the phrase table (scrambled like the shipped one), then builds the scene.
+  // With no rows the shipped phrase table is used.
   void StartScene(const std::vector<Row>& rows) {
-    std::string json = R"({"dataList":[)";
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      json += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(rows[i].id) + R"(,"content":")" +
-              rows[i].content + R"(","slatNum":)" + std::to_string(rows[i].slatNum) + "}";
-    }
-    json += "]}";
-    const std::string scrambled = BlackTortoise::StrEncrypt(json);
-    ConfigManager::instance().Parse(
-        std::span(reinterpret_cast<const std::uint8_t*>(scrambled.data()), scrambled.size()), ConfigTypeEnum::Phrase);
-
+    if (!rows.empty()) InstallPhrases(rows);
     engine::GameObject* canvas = MakeCanvas("Canvas");
     canvas->transform()->SetLocalScale({0.03f, 0.03f, 0.03f});
     m_canvas = canvas->GetComponent<engine::Canvas>();
@@ -144,6 +136,18 @@ class MainViewFixture : public ViewTestFixture {
     Frame();
     board = dynamic_cast<MainView*>(ViewManager::instance()->GetView(ViewType::MainView));
     ASSERT_NE(board, nullptr);
+  }
+
+  static void InstallPhrases(const std::vector<Row>& rows) {
+    std::string json = R"({"dataList":[)";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      json += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(rows[i].id) + R"(,"content":")" +
+              rows[i].content + R"(","slatNum":)" + std::to_string(rows[i].slatNum) + "}";
+    }
+    json += "]}";
+    const std::string scrambled = BlackTortoise::StrEncrypt(json);
+    ConfigManager::instance().Parse(
+        std::span(reinterpret_cast<const std::uint8_t*>(scrambled.data()), scrambled.size()), ConfigTypeEnum::Phrase);
   }
 
   engine::Prefs& prefs() { return engine::Prefs::Default(); }
