@@ -21,6 +21,7 @@
 #include "client/net/ProtocolManager.h"
 #include "client/scenes/SceneLoadManager.h"
 #include "client/ui/ScreenManager.h"
+#include "client/ui/ViewManager.h"
 #include "client/util/Utility.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/TemplateAsset.h"
@@ -86,10 +87,12 @@ engine::Behaviour* InitApp::Host() const {
 void InitApp::RegisterScenes() {
   engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
   LoginView::Register(registry);
+  if (!registry.Contains("ViewManager")) registry.Register<ViewManager>("ViewManager");
   for (std::string_view name : {Config::kBridgeSceneName, Config::kLoginSceneName, Config::kGameSceneName}) {
-    std::shared_ptr<engine::TemplateAsset> tpl = UResources::LoadFromAB<engine::TemplateAsset>("Scenes/" + std::string(name));
+    const std::string path = "Scenes/" + std::string(name) + "/" + std::string(name);
+    std::shared_ptr<engine::TemplateAsset> tpl = UResources::LoadFromAB<engine::TemplateAsset>(path);
     if (!tpl) {
-      engine::Log::Error("scene template Scenes/" + std::string(name) + " is missing");
+      engine::Log::Error("scene template " + path + " is missing");
       continue;
     }
     engine::TemplateInstantiator::RegisterScene(std::string(name), tpl, UResources::Resolver());

@@ -43,8 +43,8 @@ class InitApp {
   void OnAdPreloadMsg(const MessageManager::Payload& objs);
   void OnSplashAdEndMsg(const MessageManager::Payload& objs);
 
-  // The game's scenes from the content bundles ("Scenes/Login", "Scenes/Game",
-  // "Scenes/Bridge") and the components their templates name, registered once.
+  // The game's scenes from the content bundles ("Scenes/Login/Login", "Scenes/Game/Game",
+  // "Scenes/Bridge/Bridge") and the components their templates name.
   static void RegisterScenes();
 
   bool preLoad() const { return m_preLoad; }
