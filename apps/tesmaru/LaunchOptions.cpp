@@ -19,6 +19,10 @@ const char* LaunchOptions::Usage() {
          "  --print-prefs       print every stored preference as one JSON object and exit\n"
          "  --settings FILE     read the settings from FILE instead of settings/tesmaru.json\n"
          "  --set KEY=VALUE     override one setting (repeatable; see docs/settings.md)\n"
+         "  --bot               play through the UI by itself (docs/bot.md)\n"
+         "  --levels N          levels the bot plays once in the game (default 0)\n"
+         "  --summary FILE      where the bot writes its JSON summary\n"
+         "  --screenshot-dir DIR  a PNG of each view the first time it is shown, and final.png\n"
          "  --help              this text\n";
 }
 
@@ -94,12 +98,40 @@ bool LaunchOptions::Parse(int argc, char** argv, LaunchOptions& out, std::string
     } else if (arg == "--sdk-config") {
       if (!value(text)) return false;
       out.sdkConfig = text;
+    } else if (arg == "--bot") {
+      if (!noValue()) return false;
+      out.bot = true;
+    } else if (arg == "--levels") {
+      if (!value(text)) return false;
+      int levels = 0;
+      auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), levels);
+      if (ec != std::errc() || ptr != text.data() + text.size() || levels < 0) {
+        error = "--levels needs a whole number of levels, got \"" + text + "\"";
+        return false;
+      }
+      out.levels = levels;
+    } else if (arg == "--summary") {
+      if (!value(out.summaryFile)) return false;
+      if (out.summaryFile.empty()) {
+        error = "--summary needs a file";
+        return false;
+      }
+    } else if (arg == "--screenshot-dir") {
+      if (!value(out.screenshotDir)) return false;
+      if (out.screenshotDir.empty()) {
+        error = "--screenshot-dir needs a folder";
+        return false;
+      }
     } else if (arg == "--help" || arg == "-h") {
       out.help = true;
     } else {
       error = "unknown option \"" + std::string(argv[i]) + "\"";
       return false;
     }
+  }
+  if (!out.bot && (out.levels || !out.summaryFile.empty())) {
+    error = "--levels and --summary are for the bot: add --bot";
+    return false;
   }
   return true;
 }

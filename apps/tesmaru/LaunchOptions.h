@@ -17,6 +17,10 @@ struct LaunchOptions {
   std::optional<std::string> settingsFile;
   std::vector<std::string> assignments;  // --set KEY=VALUE, in order
   std::optional<std::string> sdkConfig;  // the SDK stand-ins' control file
+  bool bot = false;                      // the bot plays (Bot.h)
+  int levels = 0;                        // levels the bot plays in the game
+  std::string summaryFile;               // the bot's JSON summary; empty: none
+  std::string screenshotDir;             // screenshots of views; empty: none
   bool help = false;
 
   // False with a message in `error` for an unknown flag, a missing or bad value.

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Bot.h"
 #include "BundledServer.h"
 #include "LaunchOptions.h"
 #include "client/assets/UPlatform.h"
@@ -21,6 +22,7 @@
 #include "client/config/BuildSettings.h"
 #include "client/config/Config.h"
 #include "client/core/StartScene.h"
+#include "client/game/GameComponents.h"
 #include "client/scenes/SceneComponents.h"
 #include "client/ui/UiComponents.h"
 #include "engine/app/Engine.h"
@@ -188,13 +190,28 @@ int main(int argc, char** argv) {
     engine::RegisterEngineComponents();
     tesmaru::RegisterSceneComponents();
     tesmaru::RegisterUiComponents();
+    tesmaru::RegisterGameComponents();
     engine::TweenManager::Install(engine);
     // Web requests are pumped and native reports delivered by the frame loop.
     engine::WebRequestScheduler::Instance().AttachTo(engine);
     platform::NativeMessageDispatcher::Instance().AttachTo(engine);
+    std::unique_ptr<tesmaru::launcher::Bot> bot;
+    if (options.bot) {
+      tesmaru::launcher::Bot::Options botOptions;
+      botOptions.levels = options.levels;
+      botOptions.summaryFile = options.summaryFile;
+      botOptions.screenshotDir = options.screenshotDir;
+      bot = std::make_unique<tesmaru::launcher::Bot>(botOptions);
+      bot->AttachTo(engine);
+    }
     tesmaru::StartScene::Register();
     if (!engine::SceneManager::LoadSceneImmediate(tesmaru::Config::kStartSceneName)) {
       exitCode = Fail("the Start scene could not be loaded");
+    } else if (bot && options.headless) {
+      // Headless, the bot runs fixed 1/60 s frames as fast as they compute.
+      constexpr double kStep = 1.0 / 60.0;
+      const long frames = options.seconds ? static_cast<long>(std::ceil(*options.seconds / kStep - 1e-9)) : -1;
+      for (long i = 0; (frames < 0 || i < frames) && !g_stopSignal && !engine.IsQuitRequested(); ++i) engine.Step(kStep);
     } else if (options.seconds) {
       constexpr double kStep = 1.0 / 60.0;
       const long frames = static_cast<long>(std::ceil(*options.seconds / kStep - 1e-9));
@@ -204,6 +221,11 @@ int main(int argc, char** argv) {
         if (g_stopSignal) engine.Quit();
       });
       engine.RunRealtime();
+    }
+    if (bot) {
+      if (!bot->finished()) engine::Log::Error("bot: stopped before it finished");
+      if (std::string why; !bot->WriteSummary(why)) exitCode = Fail(why);
+      if (exitCode == 0) exitCode = bot->finished() ? bot->exitCode() : 1;
     }
   }
   tesmaru::UResources::Shutdown();
