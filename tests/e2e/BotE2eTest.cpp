@@ -1,0 +1,200 @@
+// The bot against the real binaries: bin/tesmaru --headless --bot, with the game's own
+// bundled server or a tesmaru-server started here with a settings file.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path BinDir() {
+  const char* bin = std::getenv("TESMARU_BIN");
+  return bin ? fs::path(bin) : fs::path(TESMARU_BINARY_DIR) / "bin";
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<char*> Argv(std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// Runs a program with its output in `logFile`; its exit code, or -1 when it did not end
+// by itself within `timeout` (it is killed then).
+int RunToEnd(std::vector<std::string> args, const fs::path& logFile, std::chrono::seconds timeout) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = 0;
+  std::vector<char*> argv = Argv(args);
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// tesmaru-server on a free loopback port, stopped when this goes.
+class ServerProcess {
+ public:
+  // Its log goes to `logFile`.
+  bool Start(const fs::path& dataDir, const fs::path& configFile, const fs::path& logFile, std::string& error) {
+    int out[2];
+    if (pipe(out) != 0) return error = "pipe", false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> args = {(BinDir() / "tesmaru-server").string(), "serve", "--listen", "127.0.0.1:0",
+                                     "--data", dataDir.string(), "--config", configFile.string()};
+    std::vector<char*> argv = Argv(args);
+    const int rc = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (rc != 0) {
+      close(out[0]);
+      m_pid = 0;
+      return error = "cannot start tesmaru-server", false;
+    }
+    // Its first line says where it listens: "... listening on 127.0.0.1:PORT".
+    std::string line;
+    char c = 0;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    close(out[0]);
+    const std::size_t at = line.find("listening on ");
+    if (at == std::string::npos) return error = "no address from tesmaru-server: " + line, false;
+    std::string address = line.substr(at + 13);
+    if (address.rfind("http", 0) != 0) address = "http://" + address;
+    if (address.back() != '/') address += '/';
+    m_url = address;
+    return true;
+  }
+  ~ServerProcess() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGTERM);
+      int status = 0;
+      waitpid(m_pid, &status, 0);
+    }
+  }
+  const std::string& url() const { return m_url; }
+
+ private:
+  pid_t m_pid = 0;
+  std::string m_url;
+};
+
+class BotE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() / ("tesmaru-e2e-" + std::to_string(getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
+    ASSERT_TRUE(fs::exists(BinDir() / "tesmaru")) << "bin/tesmaru is not built";
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(m_dir);
+  }
+
+  struct BotRun {
+    int exitCode = -1;
+    nlohmann::json summary;
+    std::string log;
+  };
+
+  BotRun RunBot(const std::string& name, std::vector<std::string> extra = {}) {
+    BotRun run;
+    const fs::path summary = m_dir / (name + "-summary.json");
+    const fs::path log = m_dir / (name + ".log");
+    std::vector<std::string> args = {(BinDir() / "tesmaru").string(), "--headless", "--bot", "--levels", "0",
+                                     "--summary", summary.string(), "--data-dir", (m_dir / "data").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    run.exitCode = RunToEnd(args, log, std::chrono::seconds(240));
+    run.log = ReadFile(log);
+    run.summary = nlohmann::json::parse(ReadFile(summary), nullptr, false);
+    return run;
+  }
+
+  fs::path m_dir;
+};
+
+using Scenes = std::vector<std::string>;
+
+TEST_F(BotE2eTest, FirstRunSignsInThroughTheLoginSceneAndTheSecondGoesStraightToTheGame) {
+  const fs::path shots = m_dir / "shots";
+  BotRun first = RunBot("first", {"--screenshot-dir", shots.string()});
+  ASSERT_EQ(first.exitCode, 0) << first.log;
+  ASSERT_TRUE(first.summary.is_object()) << first.log;
+  EXPECT_EQ(first.summary["scenes"].get<Scenes>(), (Scenes{"Start", "Bridge", "Login", "Bridge", "Game"}));
+  EXPECT_EQ(first.summary["errors"], nlohmann::json::array()) << first.log;
+  const std::string uuid = first.summary["uuid"].get<std::string>();
+  EXPECT_FALSE(uuid.empty());
+  // The sign-in went the player's way: the pop-up, the tick, the TapTap window, tapLogin.
+  EXPECT_NE(first.log.find("bot: tap agree on the first-launch pop-up"), std::string::npos);
+  EXPECT_NE(first.log.find("bot: tap TapTap authorise"), std::string::npos);
+  EXPECT_NE(first.log.find("玩家登录后判断当前玩家可以进行游戏"), std::string::npos);
+  for (const char* shot : {"LoadingUIRoot.png", "LoginView.png", "FirstPopView.png", "MainView.png", "final.png"}) {
+    EXPECT_TRUE(fs::exists(shots / shot)) << shot;
+  }
+
+  // Same data folder: the stored uuid logs in without the login scene.
+  BotRun second = RunBot("second");
+  ASSERT_EQ(second.exitCode, 0) << second.log;
+  EXPECT_EQ(second.summary["scenes"].get<Scenes>(), (Scenes{"Start", "Bridge", "Game"}));
+  EXPECT_EQ(second.summary["uuid"], uuid);
+  EXPECT_EQ(second.summary["errors"], nlohmann::json::array()) << second.log;
+  EXPECT_EQ(second.log.find("bot: tap"), std::string::npos) << second.log;
+}
+
+TEST_F(BotE2eTest, ClientVersionZeroClosesTheLoadingScreenWithoutAnyAdPreload) {
+  const fs::path config = m_dir / "server.json";
+  std::ofstream(config) << R"({"clientParam": {"clientVersion": 0}})";
+  ServerProcess server;
+  std::string error;
+  ASSERT_TRUE(server.Start(m_dir / "server", config, m_dir / "server.log", error)) << error;
+
+  BotRun run = RunBot("pure", {"--server", server.url()});
+  ASSERT_EQ(run.exitCode, 0) << run.log;
+  EXPECT_EQ(run.summary["scenes"].get<Scenes>(), (Scenes{"Start", "Bridge", "Login", "Bridge", "Game"}));
+  EXPECT_EQ(run.summary["errors"], nlohmann::json::array()) << run.log;
+  EXPECT_EQ(run.log.find("OnAdPreloadMsg"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("PreloadAd"), std::string::npos) << run.log;
+}
+
+}  // namespace
