@@ -1,0 +1,87 @@
+#include "client/account/SettingView.h"
+
+#include "client/account/UserInfoManager.h"
+#include "client/scenes/SceneLoadManager.h"
+#include "client/ui/UGUIPointClickEventListener.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "platform/browser/SystemBrowser.h"
+#include "sdk/taptap/AntiAddictionKit.h"
+#include "sdk/taptap/TapTapSdk.h"
+
+namespace tesmaru {
+
+namespace {
+
+template <auto Method>
+void BindClick(const engine::Ref<engine::GameObject>& button, SettingView* view) {
+  if (!button) return;
+  UGUIPointClickEventListener::Get(button.get())->onClick =
+      UGUIPointClickEventListener::VoidDelegate::Bind<Method>(view);
+}
+
+}  // namespace
+
+void SettingView::Bind(engine::FieldBinder<SettingView>& b) {
+  b.Field("m_BackBtn", &SettingView::m_BackBtn)
+      .Field("m_UserAgreementBtn", &SettingView::m_UserAgreementBtn)
+      .Field("m_PrivacyAgreementBtn", &SettingView::m_PrivacyAgreementBtn)
+      .Field("m_AppealBtn", &SettingView::m_AppealBtn)
+      .Field("m_LogoutBtn", &SettingView::m_LogoutBtn)
+      .Field("m_AppealSureBtn", &SettingView::m_AppealSureBtn)
+      .Field("m_AppealPanel", &SettingView::m_AppealPanel);
+}
+
+void SettingView::OnCreated() {
+  BindClick<&SettingView::OnClickBackBtn>(m_BackBtn, this);
+  BindClick<&SettingView::OnClickUserAgreementBtn>(m_UserAgreementBtn, this);
+  BindClick<&SettingView::OnClickPrivacyAgreementBtn>(m_PrivacyAgreementBtn, this);
+  BindClick<&SettingView::OnClickAppealBtn>(m_AppealBtn, this);
+  BindClick<&SettingView::OnClickLogoutBtn>(m_LogoutBtn, this);
+  BindClick<&SettingView::OnClickAppealSureBtn>(m_AppealSureBtn, this);
+}
+
+void SettingView::OnClickBackBtn(engine::GameObject*, engine::PointerEventData&) {
+  // Hiding the view would stop the logout routine half-way and leave the player signed
+  // out of TapTap yet still in the game scene, with no way to finish the logout.
+  if (m_inLogoutState) return;
+  HideView();
+}
+
+void SettingView::OnClickUserAgreementBtn(engine::GameObject*, engine::PointerEventData&) {
+  platform::SystemBrowser::Open(UserInfoManager::instance().userAgreementUrl);
+}
+
+void SettingView::OnClickPrivacyAgreementBtn(engine::GameObject*, engine::PointerEventData&) {
+  platform::SystemBrowser::Open(UserInfoManager::instance().privacyAgreementUrl);
+}
+
+void SettingView::OnClickAppealBtn(engine::GameObject*, engine::PointerEventData&) {
+  if (m_AppealPanel) m_AppealPanel->SetActive(true);
+}
+
+void SettingView::OnClickAppealSureBtn(engine::GameObject*, engine::PointerEventData&) {
+  if (m_AppealPanel) m_AppealPanel->SetActive(false);
+}
+
+void SettingView::OnClickLogoutBtn(engine::GameObject*, engine::PointerEventData&) {
+  UserInfoManager::instance().setUuid("");
+  TapLoginOut();
+}
+
+void SettingView::TapLoginOut() {
+  if (m_inLogoutState) return;
+  m_inLogoutState = true;
+  StartRoutine(WaitForTask());
+}
+
+engine::Routine SettingView::WaitForTask() {
+  std::shared_ptr<sdk::TapTapSdk::LogoutTask> task = sdk::TapTapSdk::Get().Logout();
+  while (task && !task->isDone()) co_await engine::WaitForEndOfFrame{};
+  if (task && !task->IsCompleted()) engine::Log::Warning("SettingView: TapTap logout did not succeed: " + task->error());
+  SceneLoadManager::instance().Load("Login");
+  m_inLogoutState = false;
+  sdk::AntiAddictionKit::Get().Logout();
+}
+
+}  // namespace tesmaru

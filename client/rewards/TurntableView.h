@@ -1,0 +1,83 @@
+#pragma once
+// The lucky wheel. Its draw button spends one of the player's draws: the server takes the
+// draw and names a rewarded video (a full-screen video is asked for alongside), the video
+// is watched and claimed, and the coins of the claim decide where the pointer comes to rest
+// after ten full turns. Then the wheel closes and the reward view shows the coins.
+#include <memory>
+#include <string>
+
+#include "client/ads/AdCompleteType.h"
+#include "client/net/ProtocolBase.h"
+#include "client/ui/ViewBase.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class GameObject;
+class PointerEventData;
+class Text;
+class Transform;
+class Tween;
+}  // namespace engine
+
+namespace tesmaru {
+
+class TurntableView : public ViewBase {
+ public:
+  static constexpr int kRound = 10;              // full turns of every spin
+  static constexpr float kSpinSeconds = 1.5f;    // the turn itself
+  static constexpr float kSpinDelaySeconds = 0.5f;
+
+  // Degrees from the pointer's rest position, counter-clockwise, both ends possible.
+  struct AngleRange {
+    int min;
+    int max;
+  };
+  // The prize band the pointer stops in for the coins of a draw.
+  static AngleRange AngleRangeFor(int addMoney);
+  // A whole angle drawn uniformly from AngleRangeFor(addMoney) with the engine's generator.
+  static int ChooseAngle(int addMoney);
+
+  static void Bind(engine::FieldBinder<TurntableView>& b);
+
+  ViewType viewType() const override { return ViewType::TurntableView; }
+  void BeginShow(const Args& args) override;
+  void HideView() override;
+  void InitView();
+
+  void OnClickBackBtn(engine::GameObject* go, engine::PointerEventData& data);
+  void OnClickRewardBtn(engine::GameObject* go, engine::PointerEventData& data);
+
+  void RequestLuckDraw();
+  void ShowFullAd();
+  void RequestLuckDrawResultHander(const std::string& error, const std::string& result, ProtocolBase& protocol);
+  void OnAdShowCallBack(AdCompleteType curType, const std::string& message);
+  void RequestCloseAd(const std::string& clientAdId, const std::string& clientTime);
+  void RequestCloseAdResultHander(const std::string& error, const std::string& result, ProtocolBase& protocol);
+  static void ShowSavingPotMoneyTips(int addSavingMoney);
+  // Turns the pointer to `angle` + kRound full turns over `time` seconds after the delay;
+  // at the end the wheel closes and the reward view opens with the coins of the draw.
+  void RotPointer(float angle, float time);
+
+  bool turntabling() const { return m_Turntabling; }
+  int addMoney() const { return m_AddMoney; }
+
+  engine::Ref<engine::GameObject> m_BackBtn;
+  engine::Ref<engine::GameObject> m_RewardBtn;
+  engine::Ref<engine::Transform> m_PointerTran;
+  engine::Ref<engine::Text> m_TurntableNumText;
+
+ protected:
+  void OnCreated() override;
+  void OnDestroyed() override;
+
+ private:
+  void OnSpinEnded();
+  void SetCounterLabel(int value);
+
+  int m_AddMoney = 0;
+  bool m_Turntabling = false;
+  std::shared_ptr<engine::Tween> m_spin;
+};
+
+}  // namespace tesmaru
