@@ -6,8 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "client/ads/AdCompleteType.h"
-#include "client/net/ProtocolBase.h"
+#include <nlohmann/json_fwd.hpp>
+
+#include "client/rewards/RewardClaim.h"
 #include "client/ui/ViewBase.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Ref.h"
@@ -27,6 +28,7 @@ class TurntableView : public ViewBase {
   static constexpr int kRound = 10;              // full turns of every spin
   static constexpr float kSpinSeconds = 1.5f;    // the turn itself
   static constexpr float kSpinDelaySeconds = 0.5f;
+  static constexpr const char* kLuckDrawPath = "ad/luckyDraw";
 
   // Degrees from the pointer's rest position, counter-clockwise, both ends possible.
   struct AngleRange {
@@ -38,6 +40,7 @@ class TurntableView : public ViewBase {
   // A whole angle drawn uniformly from AngleRangeFor(addMoney) with the engine's generator.
   static int ChooseAngle(int addMoney);
 
+  TurntableView();
   static void Bind(engine::FieldBinder<TurntableView>& b);
 
   ViewType viewType() const override { return ViewType::TurntableView; }
@@ -48,13 +51,9 @@ class TurntableView : public ViewBase {
   void OnClickBackBtn(engine::GameObject* go, engine::PointerEventData& data);
   void OnClickRewardBtn(engine::GameObject* go, engine::PointerEventData& data);
 
+  // Sends the draw: a rewarded-video claim whose opening request is ad/luckyDraw.
   void RequestLuckDraw();
   void ShowFullAd();
-  void RequestLuckDrawResultHander(const std::string& error, const std::string& result, ProtocolBase& protocol);
-  void OnAdShowCallBack(AdCompleteType curType, const std::string& message);
-  void RequestCloseAd(const std::string& clientAdId, const std::string& clientTime);
-  void RequestCloseAdResultHander(const std::string& error, const std::string& result, ProtocolBase& protocol);
-  static void ShowSavingPotMoneyTips(int addSavingMoney);
   // Turns the pointer to `angle` + kRound full turns over `time` seconds after the delay;
   // at the end the wheel closes and the reward view opens with the coins of the draw.
   void RotPointer(float angle, float time);
@@ -72,8 +71,13 @@ class TurntableView : public ViewBase {
   void OnDestroyed() override;
 
  private:
+  // The draw's answer named a video: the draws left go to the player's record and label.
+  void OnLuckDrawOpened(const nlohmann::json& answer);
+  void OnClaimed(int addMoney);
   void OnSpinEnded();
   void SetCounterLabel(int value);
+
+  RewardClaim m_claim;
 
   int m_AddMoney = 0;
   bool m_Turntabling = false;
