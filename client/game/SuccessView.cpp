@@ -7,8 +7,8 @@
 #include "client/game/GameAdvertiser.h"
 #include "client/game/TipFormatter.h"
 #include "client/ui/UGUIPointClickEventListener.h"
+#include "client/ui/ViewManager.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/ui/Text.h"
 
 namespace tesmaru {
@@ -82,10 +82,25 @@ void SuccessView::OnClickBackBtn(engine::GameObject*, engine::PointerEventData&)
 
 void SuccessView::OnClickNextBtn(engine::GameObject*, engine::PointerEventData&) { HideView(); }
 
-void SuccessView::OnClickShowAdBtn(engine::GameObject*, engine::PointerEventData&) {
-  // The reward claim (open a video with the server, play it, report its end) belongs to
-  // the rewards layer; until it is wired in, the button only records the press.
-  engine::Log::Info("SuccessView: reward claim requested; no claim handler in this build");
+void SuccessView::OnClickShowAdBtn(engine::GameObject*, engine::PointerEventData&) { RequestPlayAd(); }
+
+RewardClaim& SuccessView::claim() {
+  if (!m_claim) {
+    RewardClaim::Options options;
+    options.openPath = "ad/startVideo";
+    options.openHandlerName = "RequestPlayAdResultHander";
+    // The claim lives and dies with this view, so it never calls back into a gone one.
+    options.onClaimed = [this](int addMoney) { ShowReward(addMoney); };
+    m_claim = std::make_unique<RewardClaim>(std::move(options));
+  }
+  return *m_claim;
+}
+
+void SuccessView::RequestPlayAd() { claim().RequestOpen(); }
+
+void SuccessView::ShowReward(int addMoney) {
+  HideView();
+  if (ViewManager* manager = ViewManager::instance()) manager->ShowView(ViewType::RewardView, {addMoney});
 }
 
 }  // namespace tesmaru

@@ -2,8 +2,11 @@
 // The level-passed view, laid over the board (which has already gone back to its start
 // screen). It plays the win sound, hints how many coins are still missing for the next
 // cash withdrawal, shows the native advert and, when full-screen placement 4 is due, a
-// full-screen video. Its advert button claims the level's reward through a rewarded video.
-#include "client/ads/AdCompleteType.h"
+// full-screen video. Its advert button claims the level's reward through a rewarded video
+// (the claim shared with the lucky wheel).
+#include <memory>
+
+#include "client/rewards/RewardClaim.h"
 #include "client/ui/ViewBase.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Ref.h"
@@ -26,6 +29,10 @@ class SuccessView : public ViewBase {
 
   void OnShowBanner();
   void ShowFullAd();
+  // The reward claim: ad/startVideo, the rewarded video, ad/videoComplete; on success the
+  // view closes and the reward view shows the coins granted.
+  void RequestPlayAd();
+  RewardClaim& claim();
 
   void OnClickBackBtn(engine::GameObject* go, engine::PointerEventData& data);
   void OnClickShowAdBtn(engine::GameObject* go, engine::PointerEventData& data);
@@ -43,6 +50,9 @@ class SuccessView : public ViewBase {
 
  private:
   void ShowWithdrawHint();
+  void ShowReward(int addMoney);
+
+  std::unique_ptr<RewardClaim> m_claim;
 };
 
 }  // namespace tesmaru

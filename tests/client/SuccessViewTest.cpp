@@ -4,7 +4,6 @@
 
 #include "MainViewFixture.h"
 #include "client/game/SuccessView.h"
-#include "engine/core/Log.h"
 #include "engine/ui/PointerScript.h"
 #include "engine/ui/Text.h"
 
@@ -83,18 +82,6 @@ TEST_F(SuccessViewTest, EachVersionShowsItsPanelAndOnlyTheAdVersionItsAdverts) {
   Frame();
   EXPECT_FALSE(Shown(ViewType::SuccessView));
   EXPECT_EQ(ads.nativeCloses, 1);
-}
-
-TEST_F(SuccessViewTest, TheAdvertButtonOnlyLogsUntilTheRewardClaimIsWiredIn) {
-  StartScene({{1, "1,1,一二三四", 1}});
-  UserInfoManager::instance().clientVersion = 1;
-  SuccessView* view = ShowSuccess();
-  engine::LogCapture log;
-  ASSERT_TRUE(engine::PointerScript::Click(view->m_ShowAdBtn.get()));
-  Frame();
-  EXPECT_TRUE(log.Contains("reward claim requested"));
-  EXPECT_TRUE(ads.plays.empty());
-  EXPECT_TRUE(Shown(ViewType::SuccessView));
 }
 
 }  // namespace
