@@ -1,6 +1,7 @@
 #include "client/core/Client.h"
 
 #include "client/ads/PangleAdManager.h"
+#include "client/assets/RequestedAssets.h"
 #include "client/assets/UResources.h"
 #include "client/audio/AudioMgr.h"
 #include "client/config/PlayerPrefsConfig.h"
@@ -67,7 +68,7 @@ void Client::OnDisable() {
 }
 
 void Client::RequestAtlas(std::string_view tag, const engine::SpriteAtlasRequests::Callback& callback) {
-  callback(UResources::LoadFromAB<engine::SpriteAtlasAsset>("Common/Atlas/" + std::string(tag)));
+  callback(UResources::LoadFromAB<engine::SpriteAtlasAsset>(RequestedAssets::AtlasPath(tag)));
 }
 
 void Client::OnCreated() {

@@ -19,20 +19,24 @@ void StripClone(engine::GameObject* go) {
 
 }  // namespace
 
-ViewManager::ViewManager()
-    : m_ViewTypePathDic{
-          {ViewType::MainView, "MainView/MainView"},
-          {ViewType::BankView, "BankView/BankView"},
-          {ViewType::SuccessView, "SuccessView/SuccessView"},
-          {ViewType::RewardView, "RewardView/RewardView"},
-          {ViewType::HelpView, "HelpView/HelpView"},
-          {ViewType::CashView, "CashView/CashView"},
-          {ViewType::CashRecordView, "CashView/CashRecordView"},
-          {ViewType::TurntableView, "TurntableView/TurntableView"},
-          {ViewType::SharePopView, "SharePopView/SharePopView"},
-          {ViewType::FailView, "FailView/FailView"},
-          {ViewType::SettingView, "SettingView/SettingView"},
-      } {}
+const std::map<ViewType, std::string>& ViewManager::DefaultViewTypePaths() {
+  static const std::map<ViewType, std::string> paths{
+      {ViewType::MainView, "MainView/MainView"},
+      {ViewType::BankView, "BankView/BankView"},
+      {ViewType::SuccessView, "SuccessView/SuccessView"},
+      {ViewType::RewardView, "RewardView/RewardView"},
+      {ViewType::HelpView, "HelpView/HelpView"},
+      {ViewType::CashView, "CashView/CashView"},
+      {ViewType::CashRecordView, "CashView/CashRecordView"},
+      {ViewType::TurntableView, "TurntableView/TurntableView"},
+      {ViewType::SharePopView, "SharePopView/SharePopView"},
+      {ViewType::FailView, "FailView/FailView"},
+      {ViewType::SettingView, "SettingView/SettingView"},
+  };
+  return paths;
+}
+
+ViewManager::ViewManager() : m_ViewTypePathDic(DefaultViewTypePaths()) {}
 
 void ViewManager::OnCreated() {
   m_Transform = transform();

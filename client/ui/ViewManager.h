@@ -20,6 +20,9 @@ class ViewManager : public ComponentSingleton<ViewManager> {
 
   ViewManager();
 
+  // The path below kViewRoot of every view type, as each manager starts with it.
+  static const std::map<ViewType, std::string>& DefaultViewTypePaths();
+
   // Brings the view (loaded first if needed) to the front, activates it and calls its
   // BeginShow(args). Logs "Don't have view <name>" when there is no such view.
   void ShowView(ViewType viewType, const ViewBase::Args& args = {});
