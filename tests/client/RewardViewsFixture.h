@@ -13,6 +13,7 @@
 #include "MainViewFixture.h"
 #include "client/config/BuildSettings.h"
 #include "client/net/DesProtect.h"
+#include "client/rewards/CashComponents.h"
 #include "client/rewards/WheelShareComponents.h"
 #include "client/ui/ScreenManager.h"
 #include "engine/net/WebRequestScheduler.h"
@@ -33,6 +34,7 @@ class RewardViewsFixture : public MainViewFixture {
     MainViewFixture::SetUp();
     if (IsSkipped()) return;
     RegisterWheelShareComponents();
+    RegisterCashComponents();
     LoadShippedTable("tipLang", ConfigTypeEnum::Tiplang);
     LoadShippedTable("gameArg", ConfigTypeEnum::Gamearg);
 

@@ -1,0 +1,131 @@
+// The settings view: the agreement pages go to the system browser, the appeal panel opens
+// and closes on its own, and logout signs out once however often it is pressed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RewardViewsFixture.h"
+#include "client/account/SettingView.h"
+#include "client/config/PlayerPrefsConfig.h"
+#include "engine/core/Log.h"
+#include "platform/browser/SystemBrowser.h"
+
+namespace tesmaru::test {
+namespace {
+
+class SettingViewTest : public RewardViewsFixture {
+ protected:
+  void SetUp() override {
+    RewardViewsFixture::SetUp();
+    if (IsSkipped()) return;
+    m_oldLauncher = platform::SystemBrowser::SetLauncher([this](const std::vector<std::string>& argv, std::string*) {
+      opened.push_back(argv);
+      return true;
+    });
+  }
+  void TearDown() override {
+    if (!IsSkipped()) platform::SystemBrowser::SetLauncher(m_oldLauncher);
+    RewardViewsFixture::TearDown();
+  }
+  SettingView* ShowSettings() {
+    ViewManager::instance()->ShowView(ViewType::SettingView, {});
+    Frame();
+    return dynamic_cast<SettingView*>(View(ViewType::SettingView));
+  }
+  int Count(const std::string& event) const {
+    int n = 0;
+    for (const std::string& e : notices.events) n += e == event;
+    return n;
+  }
+
+  std::vector<std::vector<std::string>> opened;
+
+ private:
+  platform::SystemBrowser::Launcher m_oldLauncher;
+};
+
+TEST_F(SettingViewTest, AgreementsOpenInTheBrowserAndTheAppealPanelNeedsNoServer) {
+  StartScene({{1, "1,1,一二三四", 1}});
+  UserInfoManager& user = UserInfoManager::instance();
+  user.userAgreementUrl = "https://tesmaru.example/agreement.html";
+  user.privacyAgreementUrl = "https://tesmaru.example/privacy.html";
+  SettingView* view = ShowSettings();
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->m_AppealPanel->activeSelf());
+
+  ASSERT_TRUE(engine::PointerScript::Click(view->m_UserAgreementBtn.get()));
+  Frame();
+  ASSERT_TRUE(engine::PointerScript::Click(view->m_PrivacyAgreementBtn.get()));
+  Frame();
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], (std::vector<std::string>{"xdg-open", user.userAgreementUrl}));
+  EXPECT_EQ(opened[1], (std::vector<std::string>{"xdg-open", user.privacyAgreementUrl}));
+
+  ASSERT_TRUE(engine::PointerScript::Click(view->m_AppealBtn.get()));
+  Frame();
+  EXPECT_TRUE(view->m_AppealPanel->activeInHierarchy());
+  ASSERT_TRUE(engine::PointerScript::Click(view->m_AppealSureBtn.get()));
+  Frame();
+  EXPECT_FALSE(view->m_AppealPanel->activeSelf());
+  RunFor(100);
+  EXPECT_EQ(server.requestCount(), 0u);
+
+  ASSERT_TRUE(engine::PointerScript::Click(view->m_BackBtn.get()));
+  Frame();
+  EXPECT_FALSE(Shown(ViewType::SettingView));
+}
+
+TEST_F(SettingViewTest, LogoutPressedTwiceSignsOutOnceAndLoadsTheLoginSceneOnce) {
+  sdk::TapTapControl::Get().SetTaskDelay(0.5f);
+  ASSERT_TRUE(sdk::TapTapSdk::Get().Init(
+      {"tsmr8k2q5v7x9c3b1n", "7d3f1a9c5e2b8f4d6a0c3e7b9f1d5a2c8e4b6f0a", "https://tds.tesmaru.invalid",
+       sdk::TapTapConfig::Region::China}));
+  sdk::TapTapControl::Get().SetCachedUser({"obj-1", "玩家", ""});
+  ASSERT_TRUE(sdk::AntiAddictionKit::Get().Init({"tesmaru"}, nullptr, nullptr));
+  sdk::AntiAddictionKit::Get().StartupWithTapTap("obj-1");
+  sdk::AntiAddictionKit::Get().EnterGame();
+  StartScene({{1, "1,1,一二三四", 1}});
+  UserInfoManager& user = UserInfoManager::instance();
+  user.setUuid("uuid-1");
+  SettingView* view = ShowSettings();
+  engine::LogCapture log;
+
+  ASSERT_TRUE(engine::PointerScript::Click(view->m_LogoutBtn.get()));
+  Frame();
+  EXPECT_TRUE(view->inLogoutState());
+  EXPECT_EQ(prefs().GetString(PlayerPrefsConfig::kUuid, "x"), "");
+  Seconds(0.2);
+  user.setUuid("uuid-2");
+  ASSERT_TRUE(engine::PointerScript::Click(view->m_LogoutBtn.get()));
+  Frame();
+  EXPECT_EQ(user.uuid(), "") << "every press forgets the uuid";
+  ASSERT_TRUE(engine::PointerScript::Click(view->m_BackBtn.get()));
+  Frame();
+  EXPECT_TRUE(Shown(ViewType::SettingView)) << "back waits for the logout";
+  EXPECT_TRUE(sdk::TapTapSdk::Get().loggedIn());
+  EXPECT_EQ(Count("StartLoading"), 0);
+
+  Seconds(0.35);
+  EXPECT_FALSE(sdk::TapTapSdk::Get().loggedIn());
+  EXPECT_EQ(Count("StartLoading"), 1);
+  EXPECT_TRUE(SceneLoadManager::instance().isLoadingScene());
+  EXPECT_EQ(SceneLoadManager::instance().GetCurSceneName(), "Login");
+  EXPECT_FALSE(view->inLogoutState());
+  EXPECT_EQ(sdk::AntiAddictionKit::Get().currentUser(), "");
+  EXPECT_FALSE(sdk::AntiAddictionKit::Get().inGame());
+  EXPECT_FALSE(log.Contains("is runing")) << "no second scene load was tried";
+}
+
+TEST_F(SettingViewTest, AFailedTapTapLogoutStillEndsInTheLoginScene) {
+  StartScene({{1, "1,1,一二三四", 1}});
+  SettingView* view = ShowSettings();  // the TapTap SDK is not initialised: its logout faults
+  ASSERT_TRUE(engine::PointerScript::Click(view->m_LogoutBtn.get()));
+  Frame(2);
+  EXPECT_EQ(Count("StartLoading"), 1);
+  EXPECT_EQ(SceneLoadManager::instance().GetCurSceneName(), "Login");
+  EXPECT_FALSE(view->inLogoutState());
+}
+
+}  // namespace
+}  // namespace tesmaru::test
