@@ -274,6 +274,26 @@ TEST_F(PangleAdManagerTest, PreloadedSplashBannerAndNativeAdsAreShownWithoutANew
   }
 }
 
+TEST_F(PangleAdManagerTest, OnceDestroyedItHearsNoMessagesAndNoLongerPlaysPlacements) {
+  user().fullVideoIntervals = {0};
+  user().fullAdTypes = {1};
+  ASSERT_TRUE(user().IsFullScreenPlacementDue(1));
+  std::vector<std::string> calls;
+  ads->PlayAdByType(PangleAdType::PAT_REWARDAD, Callback(&calls), "945001");
+  engine::Object::DestroyImmediate(ads->gameObject());
+  ads = nullptr;
+  EXPECT_EQ(PangleAdManager::instance(), nullptr);
+  EXPECT_FALSE(user().IsFullScreenPlacementDue(1)) << "no player, no placement";
+  int carriedOn = 0;
+  EXPECT_FALSE(user().TryPlayFullScreenPlacement(1, [&] { ++carriedOn; }));
+  EXPECT_EQ(carriedOn, 1);
+  MessageManager::Dispatch(MsgType::PangleAdMsg::kPangleAdShowEndMsg, {AdCompleteType::ACT_COMPLETE, std::string()});
+  MessageManager::Dispatch(MsgType::PangleAdMsg::kStartPreloadAdMsg);
+  Run(1.0);
+  EXPECT_THAT(calls, IsEmpty());
+  EXPECT_EQ(sdk::AdSdk::Get().lastSlot(AdKind::FullScreenVideo), nullptr);
+}
+
 TEST_F(PangleAdManagerTest, TheBannerHelpersActOnlyInTheBuildWithAdsAndWithABannerId) {
   user().clientVersion = 0;
   Utility::ShowBanner();
