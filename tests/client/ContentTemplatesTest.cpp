@@ -5,7 +5,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <ostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,6 +85,81 @@ std::string CaseName(const ::testing::TestParamInfo<PackagedTemplate>& info) {
 // An empty list (no content) fails as an uninstantiated suite.
 INSTANTIATE_TEST_SUITE_P(Content, ContentTemplatesTest, ::testing::ValuesIn(PackagedTemplates()), CaseName);
 
+
+// The checks above bind with every registration function of the client; the game binds with
+// those its start-up calls. Each function `Register…Components` a client header declares
+// must be called by the launcher or by client code other than its own definition, or the
+// game meets its types as unknown components the first time a template names them.
+struct Registration {
+  std::string function;
+  std::string header;
+};
+
+void PrintTo(const Registration& r, std::ostream* out) { *out << r.function; }
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::filesystem::path> SourcesUnder(const std::filesystem::path& root) {
+  std::vector<std::filesystem::path> files;
+  if (!std::filesystem::exists(root)) return files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string ext = entry.path().extension().string();
+    if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::vector<Registration> ClientRegistrations() {
+  std::vector<Registration> found;
+  const std::filesystem::path source(TESMARU_SOURCE_DIR);
+  const std::regex declaration(R"(void\s+(Register\w*Components)\s*\()");
+  for (const auto& file : SourcesUnder(source / "client")) {
+    if (file.extension() != ".h") continue;
+    const std::string text = ReadFile(file);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), declaration); it != std::sregex_iterator(); ++it)
+      found.push_back({(*it)[1].str(), std::filesystem::relative(file, source).string()});
+  }
+  return found;
+}
+
+// Registrations whose callers belong to work still under way elsewhere: function → reason.
+const std::map<std::string, std::string>& PendingRegistrations() {
+  static const std::map<std::string, std::string> pending{
+      {"RegisterWheelShareComponents",
+       "client/rewards/WheelShareComponents.* is not committed yet; apps/tesmaru/main.cpp is to call it when it lands"},
+  };
+  return pending;
+}
+
+class ContentLauncherRegistryTest : public ::testing::TestWithParam<Registration> {};
+
+TEST_P(ContentLauncherRegistryTest, IsCalledAtStartUp) {
+  const Registration& registration = GetParam();
+  if (auto pending = PendingRegistrations().find(registration.function); pending != PendingRegistrations().end())
+    GTEST_SKIP() << pending->second;
+  const std::filesystem::path source(TESMARU_SOURCE_DIR);
+  const std::string own = registration.header.substr(0, registration.header.size() - 2) + ".cpp";
+  const std::regex call(registration.function + R"(\s*\()");
+  std::vector<std::filesystem::path> callers = SourcesUnder(source / "apps" / "tesmaru");
+  for (const auto& file : SourcesUnder(source / "client")) callers.push_back(file);
+  for (const auto& file : callers) {
+    const std::string relative = std::filesystem::relative(file, source).string();
+    if (relative == own || relative == registration.header) continue;
+    if (std::regex_search(ReadFile(file), call)) return;
+  }
+  ADD_FAILURE() << registration.function << " (" << registration.header
+                << ") is called neither by the launcher (apps/tesmaru) nor by client start-up code, so the game"
+                   " does not know the component types it registers";
+}
+
+std::string RegistrationName(const ::testing::TestParamInfo<Registration>& info) { return info.param.function; }
+
+INSTANTIATE_TEST_SUITE_P(Content, ContentLauncherRegistryTest, ::testing::ValuesIn(ClientRegistrations()),
+                         RegistrationName);
 
 }  // namespace
 }  // namespace tesmaru::test
