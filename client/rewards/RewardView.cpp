@@ -56,15 +56,16 @@ void RewardView::BeginShow(const Args& args) {
 }
 
 std::string RewardView::CashText(int money) {
-  float ratio = 0.0f;
+  double ratio = 0.0;
   if (const GameargData* row = ConfigUtility::GetGameargData(GameArg::exchangeRatio)) {
-    ratio = std::strtof(row->arg.c_str(), nullptr);
+    ratio = std::strtod(row->arg.c_str(), nullptr);
   }
-  if (!(ratio > 0.0f)) {
+  // Divided in double: a float shows 24680135 coins as 2468.0137 instead of 2468.0135.
+  if (!(ratio > 0.0)) {
     engine::Log::Warning("RewardView: no usable exchange ratio; cash shown as 0");
     return "0";
   }
-  const float cash = static_cast<float>(money) / ratio;
+  const double cash = static_cast<double>(money) / ratio;
   char buffer[32];
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, cash).ptr;
   return std::string(buffer, end);

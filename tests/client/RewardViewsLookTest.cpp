@@ -1,0 +1,101 @@
+// The wheel, reward, share, help and settings templates as a player sees them: every label
+// fits its box with large figures (paragraphs wrap and must fit in height), the pointer's hub sits on the wheel's centre, and (with
+// TESMARU_SCREENSHOT_DIR set) a PNG of each for a look.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "RewardViewsFixture.h"
+#include "client/account/SettingView.h"
+#include "client/rewards/RewardView.h"
+#include "client/rewards/TurntableView.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/ui/Text.h"
+
+namespace tesmaru::test {
+namespace {
+
+class RewardViewsLookTest : public RewardViewsFixture {
+ protected:
+  static void ExpectTextsFit(engine::GameObject* root, const std::string& where) {
+    engine::Canvas::ForceUpdateCanvases();
+    std::function<void(engine::Transform*)> walk = [&](engine::Transform* t) {
+      if (!t->gameObject()->activeInHierarchy()) return;
+      if (auto* text = t->gameObject()->GetComponent<engine::Text>(); text && !text->text.empty()) {
+        const engine::Rect r = text->rect();
+        // Boxes of two lines or more hold wrapped paragraphs; only their height must fit.
+        const bool paragraph = r.height >= 2.0f * static_cast<float>(text->fontSize);
+        if (!paragraph) {
+          EXPECT_LE(text->preferredWidth(), r.width + 0.5f) << where << ": \"" << text->text << "\" in " << t->gameObject()->name();
+        }
+        EXPECT_LE(text->preferredHeight(), r.height + 0.5f) << where << ": \"" << text->text << "\" in " << t->gameObject()->name();
+      }
+      for (int i = 0; i < t->childCount(); ++i) walk(t->GetChild(i));
+    };
+    walk(root->transform());
+  }
+  void Shot(const std::string& name) {
+    const char* dir = std::getenv("TESMARU_SCREENSHOT_DIR");
+    if (!dir || !*dir) return;
+    std::filesystem::create_directories(dir);
+    engine::ScreenCapture::CaptureScreenshot((std::filesystem::path(dir) / (name + ".png")).string());
+    Frame();
+  }
+  ViewBase* Show(ViewType type, const ViewBase::Args& args = {}) {
+    ViewManager::instance()->ShowView(type, args);
+    Frame();
+    return View(type);
+  }
+};
+
+TEST_F(RewardViewsLookTest, EveryLabelFitsItsBox) {
+  UserInfoManager& user = UserInfoManager::instance();
+  user.money = 24680135;
+  user.turntableNum = 10;
+  user.shareUrl = "https://tesmaru.example/invite?code=AB12CD34&from=share";
+  StartScene({{1, "1,1,一二三四", 1}});
+
+  auto* wheel = dynamic_cast<TurntableView*>(Show(ViewType::TurntableView));
+  ASSERT_NE(wheel, nullptr);
+  ExpectTextsFit(wheel->gameObject(), "wheel");
+  // The pointer turns about its hub, which must be the disk's centre.
+  const engine::Vec3 hub = wheel->m_PointerTran->position();
+  const engine::Vec3 disk = wheel->gameObject()->transform()->Find("Wheel/Disk")->position();
+  EXPECT_NEAR(hub.x, disk.x, 1e-3f);
+  EXPECT_NEAR(hub.y, disk.y, 1e-3f);
+  Shot("TurntableView");
+  for (int angle : {60, 150, 330}) {
+    wheel->m_PointerTran->SetLocalEulerAngles({0, 0, static_cast<float>(angle)});
+    Frame();
+    Shot("TurntableView-" + std::to_string(angle));
+  }
+  wheel->HideView();
+
+  ViewBase* reward = Show(ViewType::RewardView, {123456});
+  ExpectTextsFit(reward->gameObject(), "reward");
+  Shot("RewardView");
+  reward->HideView();
+
+  ViewBase* share = Show(ViewType::SharePopView);
+  ExpectTextsFit(share->gameObject(), "share");
+  Shot("SharePopView");
+  share->HideView();
+
+  ViewBase* help = Show(ViewType::HelpView);
+  ExpectTextsFit(help->gameObject(), "help");
+  Shot("HelpView");
+  help->HideView();
+
+  auto* settings = dynamic_cast<SettingView*>(Show(ViewType::SettingView));
+  ExpectTextsFit(settings->gameObject(), "settings");
+  Shot("SettingView");
+  settings->m_AppealPanel->SetActive(true);
+  Frame();
+  ExpectTextsFit(settings->gameObject(), "appeal panel");
+  Shot("SettingView-appeal");
+}
+
+}  // namespace
+}  // namespace tesmaru::test
