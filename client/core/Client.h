@@ -37,6 +37,9 @@ class Client : public engine::Behaviour {
     return child->AddComponent<T>();
   }
 
+  // Runs the start-up sequence again; the entry object itself runs it once, on its first
+  // activation.
+  void StartApp() { m_InitApp.Play(); }
   // Asks the engine to quit the application.
   void ExitGame();
 

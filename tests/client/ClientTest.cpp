@@ -6,12 +6,15 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "SceneFixture.h"
 #include "client/core/StartScene.h"
 #include "client/core/TimeManager.h"
 #include "client/core/UpdateMgr.h"
+#include "client/net/ProtocolBase.h"
+#include "client/net/ProtocolManager.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 
@@ -137,6 +140,31 @@ TEST_F(ClientTest, CreateLinkReusesAnActiveComponentAndOtherwiseMakesANamedChild
   AudioProbe* second = client->CreateLink<AudioProbe>();
   EXPECT_NE(second, made);
   EXPECT_EQ(client->transform()->childCount(), before + 2);
+}
+
+// The configuration requests waiting in the transport's queue: each run of the start-up
+// sequence sends one.
+int ConfigRequestsQueued() {
+  int count = 0;
+  for (const auto& protocol : ProtocolManager::instance().queue()) {
+    const std::string& url = protocol->Url;
+    const std::string_view endpoint = "login/getSystemConfigList";
+    if (url.size() >= endpoint.size() && url.compare(url.size() - endpoint.size(), endpoint.size(), endpoint) == 0) ++count;
+  }
+  return count;
+}
+
+TEST_F(ClientTest, TheStartUpSequenceRunsOnceOnFirstActivationAndStartAppRunsItAgain) {
+  ProtocolManager::instance().Reset();
+  Client* client = LoadStart();
+  scene.Step();
+  scene.Step();
+  EXPECT_EQ(ConfigRequestsQueued(), 1);
+
+  ProtocolManager::instance().Reset();
+  client->StartApp();
+  EXPECT_EQ(ConfigRequestsQueued(), 1);
+  ProtocolManager::instance().Reset();
 }
 
 }  // namespace
