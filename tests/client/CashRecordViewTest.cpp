@@ -111,6 +111,14 @@ TEST_F(CashRecordViewTest, ARedrawRestartsReusedRowsAndEmptyOrRefusedListsBehave
   Seconds(3.0);
   EXPECT_EQ(row->m_CheckTimeText->text, "00:00:07");
 
+  // A row drawn twice over counts once.
+  const CashRecordData again{"b", "2", 1, 4};
+  row->InitItem(again);
+  row->InitItem(again);
+  Frame();
+  Seconds(1.0);
+  EXPECT_EQ(row->m_CheckTimeText->text, "00:00:03");
+
   // A refused list keeps the rows; an empty one shows none.
   server.Reply("cash/getUserApplyCashList", R"({"code":1001,"errorMsg":"请重新登录"})");
   view->GetCashRecordInfos();
