@@ -63,7 +63,8 @@ class LauncherTest : public ::testing::Test {
 };
 
 TEST_F(LauncherTest, AFreshDataFolderGetsTheDefaultPreferencesAndLaterRunsKeepThem) {
-  RunResult run = Run("--headless --seconds 1 --data-dir " + DataDir());
+  // No server answers (a closed loopback port), so the start-up sequence stores nothing more.
+  RunResult run = Run("--headless --seconds 1 --server http://127.0.0.1:9/ --data-dir " + DataDir());
   ASSERT_EQ(run.exitCode, 0) << run.out;
   struct stat info {};
   ASSERT_EQ(::stat((m_dir / "data").c_str(), &info), 0);
@@ -76,7 +77,7 @@ TEST_F(LauncherTest, AFreshDataFolderGetsTheDefaultPreferencesAndLaterRunsKeepTh
                        R"({"MusicSwitch":1,"SoundSwitch":1,"CurLevel":1,"CurTplId":0,"WechatOpenId":"","Uuid":""})"));
 
   // A later run keeps what is stored: progress written by the game survives the next start.
-  ASSERT_EQ(Run("--headless --seconds 0.1 --data-dir " + DataDir()).exitCode, 0);
+  ASSERT_EQ(Run("--headless --seconds 0.1 --server http://127.0.0.1:9/ --data-dir " + DataDir()).exitCode, 0);
   EXPECT_EQ(nlohmann::json::parse(Run("--data-dir " + DataDir() + " --print-prefs").out), prefs);
 }
 
