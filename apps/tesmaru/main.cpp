@@ -23,6 +23,7 @@
 #include "client/config/Config.h"
 #include "client/core/StartScene.h"
 #include "client/game/GameComponents.h"
+#include "client/rewards/CashComponents.h"
 #include "client/rewards/WheelShareComponents.h"
 #include "client/scenes/SceneComponents.h"
 #include "client/ui/UiComponents.h"
@@ -193,6 +194,7 @@ int main(int argc, char** argv) {
     tesmaru::RegisterUiComponents();
     tesmaru::RegisterGameComponents();
     tesmaru::RegisterWheelShareComponents();
+    tesmaru::RegisterCashComponents();
     engine::TweenManager::Install(engine);
     // Web requests are pumped and native reports delivered by the frame loop.
     engine::WebRequestScheduler::Instance().AttachTo(engine);
