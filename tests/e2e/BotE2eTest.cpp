@@ -197,4 +197,19 @@ TEST_F(BotE2eTest, ClientVersionZeroClosesTheLoadingScreenWithoutAnyAdPreload) {
   EXPECT_EQ(run.log.find("PreloadAd"), std::string::npos) << run.log;
 }
 
+TEST_F(BotE2eTest, BadBotOptionsAreRefusedAsUsageErrorsBeforeAnythingRuns) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bot", "--levels", "-1"}, {"--bot", "--levels", "two"}, {"--summary", "s.json"},
+      {"--levels", "1"},           {"--bot=yes"},                {"--bot", "--screenshot-dir="},
+  };
+  for (const auto& extra : cases) {
+    std::vector<std::string> args = {(BinDir() / "tesmaru").string(), "--headless", "--data-dir",
+                                     (m_dir / "data").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const fs::path log = m_dir / "usage.log";
+    EXPECT_EQ(RunToEnd(args, log, std::chrono::seconds(30)), 2) << extra.front() << ": " << ReadFile(log);
+  }
+  EXPECT_FALSE(fs::exists(m_dir / "data")) << "a refused command line touched the data folder";
+}
+
 }  // namespace
