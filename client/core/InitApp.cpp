@@ -79,6 +79,13 @@ std::string StoreKey(std::string_view suffix) { return std::string(Config::kGame
 
 }  // namespace
 
+InitApp::~InitApp() {
+  MessageManager& bus = MessageManager::instance();
+  bus.RemoveActionByMsgType(MsgType::PangleAdMsg::kAdPreloadMsg, MessageManager::Handler::Bind<&InitApp::OnAdPreloadMsg>(this));
+  bus.RemoveActionByMsgType(MsgType::PangleAdMsg::kSplashAdEndMsg,
+                            MessageManager::Handler::Bind<&InitApp::OnSplashAdEndMsg>(this));
+}
+
 engine::Behaviour* InitApp::Host() const {
   if (engine::Behaviour* host = m_host.get()) return host;
   return Client::instance();

@@ -21,6 +21,12 @@ class InitApp {
   static constexpr float kPreloadWaitSeconds = 2.0f;
   static constexpr const char* kPangleAppName = "Tesmaru_android";
 
+  InitApp() = default;
+  // Leaves no handler of its own on the message bus.
+  ~InitApp();
+  InitApp(const InitApp&) = delete;
+  InitApp& operator=(const InitApp&) = delete;
+
   // The behaviour that hosts the preload routine; the entry object when none is set.
   void SetHost(engine::Behaviour* host) { m_host = host; }
 
