@@ -95,6 +95,7 @@ TEST_F(TurntableServerTest, ADrawIsPaidByTheServerAndThePointerStopsInItsBand) {
   ASSERT_TRUE(RunUntil([&] { return ads.plays.size() == 2; }, 10000));
   EXPECT_EQ(user.turntableNum, draws - 1);
   EXPECT_EQ(wheel->m_TurntableNumText->text, std::to_string(draws - 1));
+  EXPECT_EQ(ads.plays[0].type, PangleAdType::PAT_FULLSCREEN) << "no cached full-screen video: one is loaded and shown";
   EXPECT_EQ(ads.plays[1].codeId, user.videoMid);
 
   // The server pays a video only after its minimum watching time (5 s by default).
