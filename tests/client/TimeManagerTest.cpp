@@ -49,8 +49,9 @@ TEST(DateTimeTest, CivilDatesCountTicksFromYearOne) {
 TEST_F(TimeManagerTest, BeforeInitTimestampsCountFromTheZeroDate) {
   const std::uint64_t stamp = clock.GetTimeStamp(clock.GetDateTime());
   EXPECT_EQ(stamp, kSecondsTo1970 + kUnix + 28800);
-  // The entry object's random seed is the low 32 bits of exactly this value.
-  EXPECT_EQ(static_cast<std::uint32_t>(stamp), static_cast<std::uint32_t>(kSecondsTo1970 + kUnix + 28800));
+  // The zero epoch itself, independently of the clock: 1970-01-01 lies kSecondsTo1970 after it.
+  EXPECT_EQ(clock.GetTimeStamp(DateTime::FromCivil(1970, 1, 1)), kSecondsTo1970);
+  EXPECT_EQ(clock.GetUtcTimeStamp(DateTime::FromCivil(1970, 1, 1)), kSecondsTo1970);
 }
 
 TEST_F(TimeManagerTest, AfterInitLocalAndUtcTimestampsDifferByTheZoneOffset) {
