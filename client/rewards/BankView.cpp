@@ -65,8 +65,13 @@ void BankView::OnClickBackBtn(engine::GameObject*, engine::PointerEventData&) { 
 void BankView::OnClickTipBtn(engine::GameObject*, engine::PointerEventData&) {}
 
 void BankView::OnClickGetBtn(engine::GameObject*, engine::PointerEventData&) {
+  UserInfoManager& user = UserInfoManager::instance();
+  if (!user.IsFullScreenPlacementDue(3)) {
+    RequestBankMoney();
+    return;
+  }
   engine::Ref<BankView> self(this);
-  UserInfoManager::instance().TryPlayFullScreenPlacement(3, [self] {
+  user.TryPlayFullScreenPlacement(3, [self] {
     if (BankView* view = self.get()) view->OnFullScreenCallBack(AdCompleteType::ACT_COMPLETE, "");
   });
 }
