@@ -17,6 +17,7 @@
 #include "Bot.h"
 #include "BundledServer.h"
 #include "LaunchOptions.h"
+#include "client/assets/GameFonts.h"
 #include "client/assets/UPlatform.h"
 #include "client/assets/UResources.h"
 #include "client/config/BuildSettings.h"
@@ -209,7 +210,10 @@ int main(int argc, char** argv) {
       bot->AttachTo(engine);
     }
     tesmaru::StartScene::Register();
-    if (!engine::SceneManager::LoadSceneImmediate(tesmaru::Config::kStartSceneName)) {
+    const bool startSceneLoaded = engine::SceneManager::LoadSceneImmediate(tesmaru::Config::kStartSceneName);
+    // The entry object has opened the bundles: texts draw with the packaged fonts.
+    if (startSceneLoaded) tesmaru::GameFonts::Install();
+    if (!startSceneLoaded) {
       exitCode = Fail("the Start scene could not be loaded");
     } else if (bot && options.headless) {
       // Headless, the bot runs fixed 1/60 s frames as fast as they compute.

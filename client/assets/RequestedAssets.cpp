@@ -1,5 +1,7 @@
 #include "client/assets/RequestedAssets.h"
 
+#include "client/assets/GameFonts.h"
+
 #include "client/config/Config.h"
 #include "client/config/ConfigManager.h"
 #include "client/config/ConfigTypeEnum.h"
@@ -33,6 +35,8 @@ std::vector<RequestedAssets::Entry> RequestedAssets::All() {
   };
 
   add(Client::kLoadingViewPath, AssetType::Template, "Client (loading screen)");
+  add(GameFonts::kMainFontPath, AssetType::Font, "GameFonts (text)");
+  add(GameFonts::kLatinFontPath, AssetType::Font, "GameFonts (Latin fallback)");
   for (std::string_view scene : TemplateScenes()) add(ScenePath(scene), AssetType::Template, "InitApp (scenes)");
   for (const auto& [type, path] : ViewManager::DefaultViewTypePaths())
     add(std::string(ViewManager::kViewRoot) + path, AssetType::Template, "ViewManager (" + ViewTypeName(type) + ")");

@@ -38,10 +38,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/RectLayout.h"
-#if __has_include("client/rewards/WheelShareComponents.h")
 #include "client/rewards/WheelShareComponents.h"
-#define TESMARU_CONTENT_HAS_WHEEL_SHARE 1
-#endif
 
 namespace tesmaru::test {
 
@@ -60,9 +57,7 @@ inline void RegisterGameComponentTypes(engine::ComponentRegistry& registry) {
   RegisterUiComponents(registry);
   RegisterGameComponents(registry);
   RegisterCashComponents(registry);
-#ifdef TESMARU_CONTENT_HAS_WHEEL_SHARE
   RegisterWheelShareComponents(registry);
-#endif
   LoginView::Register(registry);
   if (!registry.Contains("ViewManager")) registry.Register<ViewManager>("ViewManager");
 }

@@ -126,21 +126,10 @@ std::vector<Registration> ClientRegistrations() {
   return found;
 }
 
-// Registrations whose callers belong to work still under way elsewhere: function → reason.
-const std::map<std::string, std::string>& PendingRegistrations() {
-  static const std::map<std::string, std::string> pending{
-      {"RegisterWheelShareComponents",
-       "client/rewards/WheelShareComponents.* is not committed yet; apps/tesmaru/main.cpp is to call it when it lands"},
-  };
-  return pending;
-}
-
 class ContentLauncherRegistryTest : public ::testing::TestWithParam<Registration> {};
 
 TEST_P(ContentLauncherRegistryTest, IsCalledAtStartUp) {
   const Registration& registration = GetParam();
-  if (auto pending = PendingRegistrations().find(registration.function); pending != PendingRegistrations().end())
-    GTEST_SKIP() << pending->second;
   const std::filesystem::path source(TESMARU_SOURCE_DIR);
   const std::string own = registration.header.substr(0, registration.header.size() - 2) + ".cpp";
   const std::regex call(registration.function + R"(\s*\()");
