@@ -163,26 +163,35 @@ std::int64_t Economy::DrawPrize() const {
   return m_config.smallPrize.minCoins;
 }
 
-Answer Economy::IssueTicket(const std::string& token, TicketKind kind) {
+// Runs `work` in one transaction for the player `token` signs in; a missing, unknown or
+// expired token answers its result code and runs nothing.
+Answer Economy::ForPlayer(const std::string& token, const PlayerWork& work) {
   Answer answer;
   const std::int64_t now = m_clock();
   m_store.Transact([&](StoreSession& s) {
     ResultCode code{};
-    auto a = Authenticate(s, token, now, code);
-    if (!a) {
+    auto account = Authenticate(s, token, now, code);
+    if (!account) {
       answer = Answer::Fail(code);
       return;
     }
+    work(s, *account, now, answer);
+  });
+  return answer;
+}
+
+Answer Economy::IssueTicket(const std::string& token, TicketKind kind) {
+  return ForPlayer(token, [&](StoreSession& s, Account& a, std::int64_t now, Answer& answer) {
     VideoTicket t;
     if (kind == TicketKind::kDraw) {
-      if (a->drawsToday >= m_config.drawsPerDay) {
+      if (a.drawsToday >= m_config.drawsPerDay) {
         answer = Answer::Fail(ResultCode::kDrawsUsedUp);
         return;
       }
-      a->drawsToday += 1;
+      a.drawsToday += 1;
       t.prize = DrawPrize();
     } else {
-      if (a->videosToday >= m_config.videosPerDay) {
+      if (a.videosToday >= m_config.videosPerDay) {
         answer = Answer::Fail(ResultCode::kVideoLimitReached);
         return;
       }
@@ -191,18 +200,17 @@ Answer Economy::IssueTicket(const std::string& token, TicketKind kind) {
     std::string key = platform::crypto::RandomHex(16);
     const auto& units = m_config.rewardedAdUnits;
     t.keyHash = KeyHash(key);
-    t.accountId = a->id;
+    t.accountId = a.id;
     t.kind = kind;
     t.adUnit = units[static_cast<std::size_t>(UniformInt(0, static_cast<std::int64_t>(units.size()) - 1))];
     t.issuedAt = now;
     t.expiresAt = now + ToMs(m_config.videoKeyLifetimeSeconds);
     s.InsertTicket(t);
-    s.UpdateAccount(*a);
+    s.UpdateAccount(a);
     answer.fields = json{{"videoKey", key}, {"videoKey2", t.adUnit}};
     if (kind == TicketKind::kDraw)
-      answer.fields["luckTime"] = std::max(0, m_config.drawsPerDay - a->drawsToday);
+      answer.fields["luckTime"] = std::max(0, m_config.drawsPerDay - a.drawsToday);
   });
-  return answer;
 }
 
 Answer Economy::StartVideo(const std::string& token) { return IssueTicket(token, TicketKind::kVideo); }
@@ -211,18 +219,10 @@ Answer Economy::LuckyDraw(const std::string& token) { return IssueTicket(token, 
 
 Answer Economy::VideoComplete(const std::string& token, const std::string& videoKey,
                               const std::string& adUnit) {
-  Answer answer;
-  const std::int64_t now = m_clock();
-  m_store.Transact([&](StoreSession& s) {
-    ResultCode code{};
-    auto a = Authenticate(s, token, now, code);
-    if (!a) {
-      answer = Answer::Fail(code);
-      return;
-    }
+  return ForPlayer(token, [&](StoreSession& s, Account& a, std::int64_t now, Answer& answer) {
     // A key of another player is reported exactly like one that does not exist.
     auto t = videoKey.empty() ? std::nullopt : s.TicketByHash(KeyHash(videoKey));
-    if (!t || t->accountId != a->id || t->adUnit != adUnit) {
+    if (!t || t->accountId != a.id || t->adUnit != adUnit) {
       answer = Answer::Fail(ResultCode::kVideoKeyInvalid);
       return;
     }
@@ -238,26 +238,25 @@ Answer Economy::VideoComplete(const std::string& token, const std::string& video
       answer = Answer::Fail(ResultCode::kVideoTooEarly);
       return;
     }
-    if (t->kind == TicketKind::kVideo && a->videosToday >= m_config.videosPerDay) {
+    if (t->kind == TicketKind::kVideo && a.videosToday >= m_config.videosPerDay) {
       answer = Answer::Fail(ResultCode::kVideoLimitReached);
       return;
     }
     s.MarkTicketUsed(t->keyHash, now);
-    if (t->kind == TicketKind::kVideo) a->videosToday += 1;
-    std::int64_t before = a->money;
-    a->money = AddCoins(a->money, t->prize);
+    if (t->kind == TicketKind::kVideo) a.videosToday += 1;
+    std::int64_t before = a.money;
+    a.money = AddCoins(a.money, t->prize);
     std::int64_t toPot = t->prize * m_config.potSharePercent / 100;
-    toPot = std::clamp<std::int64_t>(m_config.potDailyCap - a->potCollectedToday, 0, toPot);
-    a->potCollectedToday += toPot;
+    toPot = std::clamp<std::int64_t>(m_config.potDailyCap - a.potCollectedToday, 0, toPot);
+    a.potCollectedToday += toPot;
     if (m_config.potMaturesNextDay)
-      a->potPending = AddCoins(a->potPending, toPot);
+      a.potPending = AddCoins(a.potPending, toPot);
     else
-      a->potUsable = AddCoins(a->potUsable, toPot);
-    s.UpdateAccount(*a);
-    answer.fields = json{{"money", a->money}, {"addMoney", a->money - before}, {"addSavingPotMoney", toPot}};
-    answer.fields.update(PotFields(*a));
+      a.potUsable = AddCoins(a.potUsable, toPot);
+    s.UpdateAccount(a);
+    answer.fields = json{{"money", a.money}, {"addMoney", a.money - before}, {"addSavingPotMoney", toPot}};
+    answer.fields.update(PotFields(a));
   });
-  return answer;
 }
 
 void Economy::AddCashCounts(StoreSession& s, const Account& a, std::int64_t now, json& fields) const {
@@ -273,51 +272,34 @@ void Economy::AddCashCounts(StoreSession& s, const Account& a, std::int64_t now,
 }
 
 Answer Economy::CashInfo(const std::string& token) {
-  Answer answer;
-  const std::int64_t now = m_clock();
-  m_store.Transact([&](StoreSession& s) {
-    ResultCode code{};
-    auto a = Authenticate(s, token, now, code);
-    if (!a) {
-      answer = Answer::Fail(code);
-      return;
-    }
-    AddCashCounts(s, *a, now, answer.fields);
+  return ForPlayer(token, [&](StoreSession& s, Account& a, std::int64_t now, Answer& answer) {
+    AddCashCounts(s, a, now, answer.fields);
   });
-  return answer;
 }
 
 Answer Economy::ApplyCash(const std::string& token, int optionId) {
-  Answer answer;
-  const std::int64_t now = m_clock();
-  m_store.Transact([&](StoreSession& s) {
-    ResultCode code{};
-    auto a = Authenticate(s, token, now, code);
-    if (!a) {
-      answer = Answer::Fail(code);
-      return;
-    }
+  return ForPlayer(token, [&](StoreSession& s, Account& a, std::int64_t now, Answer& answer) {
     const CashOption* o = m_config.FindCashOption(optionId);
     if (!o) {
       answer = Answer::Fail(ResultCode::kCashOptionUnknown);
       return;
     }
     const std::int64_t dayStart = m_days.DayStart(m_days.DayOf(now));
-    if (s.CountWithdrawals(a->id, o->id, dayStart) >= o->dailyCount) {
+    if (s.CountWithdrawals(a.id, o->id, dayStart) >= o->dailyCount) {
       answer = Answer::Fail(ResultCode::kCashDailyLimit);
       return;
     }
-    if (s.CountWithdrawals(a->id, o->id, 0) >= o->allCount) {
+    if (s.CountWithdrawals(a.id, o->id, 0) >= o->allCount) {
       answer = Answer::Fail(ResultCode::kCashTotalLimit);
       return;
     }
-    if (a->money < o->needMoney) {
+    if (a.money < o->needMoney) {
       answer = Answer::Fail(ResultCode::kNotEnoughCoins);
       return;
     }
-    a->money -= o->needMoney;
+    a.money -= o->needMoney;
     Withdrawal w;
-    w.accountId = a->id;
+    w.accountId = a.id;
     w.optionId = o->id;
     w.amount = o->amount;
     w.coins = o->needMoney;
@@ -326,25 +308,16 @@ Answer Economy::ApplyCash(const std::string& token, int optionId) {
     w.status = w.dueAt <= now ? WithdrawalStatus::kPaid : WithdrawalStatus::kUnderReview;
     w.settledAt = w.status == WithdrawalStatus::kPaid ? now : 0;
     s.InsertWithdrawal(w);
-    s.UpdateAccount(*a);
-    AddCashCounts(s, *a, now, answer.fields);
+    s.UpdateAccount(a);
+    AddCashCounts(s, a, now, answer.fields);
   });
-  return answer;
 }
 
 Answer Economy::CashRecords(const std::string& token) {
-  Answer answer;
-  const std::int64_t now = m_clock();
-  m_store.Transact([&](StoreSession& s) {
-    ResultCode code{};
-    auto a = Authenticate(s, token, now, code);
-    if (!a) {
-      answer = Answer::Fail(code);
-      return;
-    }
+  return ForPlayer(token, [&](StoreSession& s, Account& a, std::int64_t now, Answer& answer) {
     s.SettleDue(now);
     json list = json::array();
-    for (const auto& w : s.Withdrawals(a->id)) {
+    for (const auto& w : s.Withdrawals(a.id)) {
       // A rejected application was refunded; the client could only show it as pending.
       if (w.status == WithdrawalStatus::kRejected) continue;
       std::int64_t left = w.status == WithdrawalStatus::kUnderReview
@@ -357,32 +330,22 @@ Answer Economy::CashRecords(const std::string& token) {
     }
     answer.fields["list"] = std::move(list);
   });
-  return answer;
 }
 
 Answer Economy::ReceiveSavingPot(const std::string& token) {
-  Answer answer;
-  const std::int64_t now = m_clock();
-  m_store.Transact([&](StoreSession& s) {
-    ResultCode code{};
-    auto a = Authenticate(s, token, now, code);
-    if (!a) {
-      answer = Answer::Fail(code);
-      return;
-    }
-    if (CollectStatus(*a) == 1) {
+  return ForPlayer(token, [&](StoreSession& s, Account& a, std::int64_t now, Answer& answer) {
+    if (CollectStatus(a) == 1) {
       answer = Answer::Fail(ResultCode::kSavingPotUnavailable);
       return;
     }
-    std::int64_t before = a->money;
-    a->money = AddCoins(a->money, a->potUsable);
-    a->potUsable = 0;
-    a->potTakenToday = true;
-    s.UpdateAccount(*a);
-    answer.fields = json{{"money", a->money}, {"addNum", a->money - before}};
-    answer.fields.update(PotFields(*a));
+    std::int64_t before = a.money;
+    a.money = AddCoins(a.money, a.potUsable);
+    a.potUsable = 0;
+    a.potTakenToday = true;
+    s.UpdateAccount(a);
+    answer.fields = json{{"money", a.money}, {"addNum", a.money - before}};
+    answer.fields.update(PotFields(a));
   });
-  return answer;
 }
 
 }  // namespace server

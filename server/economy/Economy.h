@@ -42,6 +42,8 @@ class Economy {
                                       std::int64_t now, ResultCode& code);
   void RollDay(Account& account, std::int64_t now) const;
   Answer Login(StoreSession& s, Account& account, std::int64_t now);
+  using PlayerWork = std::function<void(StoreSession&, Account&, std::int64_t now, Answer&)>;
+  Answer ForPlayer(const std::string& token, const PlayerWork& work);
   Answer IssueTicket(const std::string& token, TicketKind kind);
   nlohmann::json PotFields(const Account& account) const;
   void AddCashCounts(StoreSession& s, const Account& account, std::int64_t now,
