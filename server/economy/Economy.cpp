@@ -333,7 +333,7 @@ Answer Economy::CashRecords(const std::string& token) {
 }
 
 Answer Economy::ReceiveSavingPot(const std::string& token) {
-  return ForPlayer(token, [&](StoreSession& s, Account& a, std::int64_t now, Answer& answer) {
+  return ForPlayer(token, [&](StoreSession& s, Account& a, std::int64_t, Answer& answer) {
     if (CollectStatus(a) == 1) {
       answer = Answer::Fail(ResultCode::kSavingPotUnavailable);
       return;
