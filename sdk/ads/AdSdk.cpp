@@ -131,8 +131,11 @@ void AdSdk::Tick(float dt) {
 
 // --- loads ------------------------------------------------------------------------------
 
-void AdSdk::LoadRewardVideoAd(const AdSlot& slot, std::shared_ptr<IRewardVideoAdListener> listener) {
-  const AdKind kind = AdKind::RewardVideo;
+// The rewarded and full-screen videos load alike: the same refusals and failures, then the
+// load report and the cached report, each on the main thread.
+template <typename Ad, typename Listener, typename OnLoad, typename OnCached>
+void AdSdk::LoadVideo(AdKind kind, const AdSlot& slot, std::shared_ptr<Listener> listener, const char* loadEvent,
+                      OnLoad onLoad, const char* cachedEvent, OnCached onCached) {
   m_lastSlots[static_cast<int>(kind)] = slot;
   const std::string code = slot.codeId;
   auto fail = [this, code, listener, kind](int errorCode, const char* text) {
@@ -147,44 +150,32 @@ void AdSdk::LoadRewardVideoAd(const AdSlot& slot, std::shared_ptr<IRewardVideoAd
   if (Control().fillFailure(kind)) {
     return Schedule(Control().loadDelay(), [fail] { fail(AdSdkControl::kNoFillCode, kNoFillText); });
   }
-  Schedule(Control().loadDelay(), [this, slot, listener, kind] {
-    auto ad = std::make_shared<RewardVideoAd>(slot);
+  Schedule(Control().loadDelay(), [this, slot, listener, kind, loadEvent, onLoad, cachedEvent, onCached] {
+    auto ad = std::make_shared<Ad>(slot);
     Prepare(*ad);
-    Deliver(kind, slot.codeId, "OnRewardVideoAdLoad", [listener, ad] {
-      if (listener) listener->OnRewardVideoAdLoad(ad);
+    Deliver(kind, slot.codeId, loadEvent, [listener, ad, onLoad] {
+      if (listener) onLoad(*listener, ad);
     });
-    Deliver(kind, slot.codeId, "OnRewardVideoAdCached", [listener] {
-      if (listener) listener->OnRewardVideoAdCached();
+    Deliver(kind, slot.codeId, cachedEvent, [listener, onCached] {
+      if (listener) onCached(*listener);
     });
   });
 }
 
+void AdSdk::LoadRewardVideoAd(const AdSlot& slot, std::shared_ptr<IRewardVideoAdListener> listener) {
+  LoadVideo<RewardVideoAd>(
+      AdKind::RewardVideo, slot, std::move(listener), "OnRewardVideoAdLoad",
+      [](IRewardVideoAdListener& l, const std::shared_ptr<RewardVideoAd>& ad) { l.OnRewardVideoAdLoad(ad); },
+      "OnRewardVideoAdCached", [](IRewardVideoAdListener& l) { l.OnRewardVideoAdCached(); });
+}
+
 void AdSdk::LoadFullScreenVideoAd(const AdSlot& slot, std::shared_ptr<IFullScreenVideoAdListener> listener) {
-  const AdKind kind = AdKind::FullScreenVideo;
-  m_lastSlots[static_cast<int>(kind)] = slot;
-  const std::string code = slot.codeId;
-  auto fail = [this, code, listener, kind](int errorCode, const char* text) {
-    Deliver(kind, code, "OnError", [listener, errorCode, text] {
-      if (listener) listener->OnError(errorCode, text);
-    });
-  };
-  if (!m_initialised) return fail(AdSdkControl::kNotInitialisedCode, kNotInitialisedText);
-  if (Control().loadTimeout(kind)) {
-    return Schedule(Control().loadTimeoutSeconds(), [fail] { fail(AdSdkControl::kLoadTimeoutCode, kTimeoutText); });
-  }
-  if (Control().fillFailure(kind)) {
-    return Schedule(Control().loadDelay(), [fail] { fail(AdSdkControl::kNoFillCode, kNoFillText); });
-  }
-  Schedule(Control().loadDelay(), [this, slot, listener, kind] {
-    auto ad = std::make_shared<FullScreenVideoAd>(slot);
-    Prepare(*ad);
-    Deliver(kind, slot.codeId, "OnFullScreenVideoAdLoad", [listener, ad] {
-      if (listener) listener->OnFullScreenVideoAdLoad(ad);
-    });
-    Deliver(kind, slot.codeId, "OnFullScreenVideoAdCached", [listener] {
-      if (listener) listener->OnFullScreenVideoAdCached();
-    });
-  });
+  LoadVideo<FullScreenVideoAd>(
+      AdKind::FullScreenVideo, slot, std::move(listener), "OnFullScreenVideoAdLoad",
+      [](IFullScreenVideoAdListener& l, const std::shared_ptr<FullScreenVideoAd>& ad) {
+        l.OnFullScreenVideoAdLoad(ad);
+      },
+      "OnFullScreenVideoAdCached", [](IFullScreenVideoAdListener& l) { l.OnFullScreenVideoAdCached(); });
 }
 
 void AdSdk::LoadNativeExpressAd(const AdSlot& slot, std::shared_ptr<IFeedAdListener> listener) {

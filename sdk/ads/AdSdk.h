@@ -122,6 +122,9 @@ class AdSdk {
   void Deliver(AdKind kind, const std::string& codeId, const char* name, std::function<void()> fn);
   // Fills in what a loaded ad reports and marks it as this session's.
   void Prepare(LoadedAd& ad);
+  template <typename Ad, typename Listener, typename OnLoad, typename OnCached>
+  void LoadVideo(AdKind kind, const AdSlot& slot, std::shared_ptr<Listener> listener, const char* loadEvent,
+                 OnLoad onLoad, const char* cachedEvent, OnCached onCached);
   bool Owns(const LoadedAd& ad) const { return ad.m_generation == m_generation; }
 
   void ShowReward(std::shared_ptr<RewardVideoAd> ad, std::shared_ptr<IRewardAdInteractionListener> listener,
