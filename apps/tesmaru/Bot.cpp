@@ -1,5 +1,6 @@
 #include "Bot.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -9,6 +10,9 @@
 #include "client/account/LoginView.h"
 #include "client/account/UserInfoManager.h"
 #include "client/config/Config.h"
+#include "client/game/FailView.h"
+#include "client/game/MainView.h"
+#include "client/game/SuccessView.h"
 #include "client/scenes/LoadingUIRoot.h"
 #include "client/scenes/SceneLoadManager.h"
 #include "client/ui/VideoEnterBox.h"
@@ -17,6 +21,7 @@
 #include "client/ui/WindowOnlySureBoxs.h"
 #include "client/ui/WindowTips.h"
 #include "engine/app/Engine.h"
+#include "engine/app/FrontEnd.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -25,6 +30,9 @@
 #include "engine/core/Time.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/PointerScript.h"
+#include "sdk/ads/AdKind.h"
+#include "sdk/ads/AdOverlay.h"
+#include "sdk/ads/AdSdkControl.h"
 #include "sdk/taptap/TapTapSdk.h"
 
 namespace fs = std::filesystem;
@@ -37,6 +45,33 @@ namespace {
 constexpr double kActionGap = 0.4;
 // A login press that led nowhere (a failed or cancelled TapTap task) is repeated after this.
 constexpr double kLoginRetry = 6.0;
+// Pointer moves in one tile drag: headless one per frame; in a window one per frame too,
+// but enough of them (with a pause after) that a tile takes about 0.6 s to watch.
+constexpr int kDragStepsHeadless = 8;
+constexpr int kDragStepsWatchable = 24;
+constexpr double kAfterDropHeadless = 0.05;
+constexpr double kAfterDropWatchable = 0.2;
+// A start press that left the start screen up is repeated after this.
+constexpr double kStartRetry = 2.0;
+// Drags of one tile that may fail to keep it in its cell before the bot gives up.
+constexpr int kMaxDragsPerTile = 5;
+
+bool Shown(const engine::Behaviour* view) { return view && view->isActiveAndEnabled() && view->gameObject()->activeInHierarchy(); }
+
+bool Active(const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); }
+
+// What an advert listener event says about the advert's outcome, or null when nothing.
+const char* Outcome(sdk::AdKind kind, const std::string& event) {
+  const bool video = kind == sdk::AdKind::RewardVideo || kind == sdk::AdKind::FullScreenVideo;
+  if (event == "OnAdShow") return "shown";
+  if (event == "OnAdShowFailed") return "showFailed";
+  if (event == "OnVideoComplete" || event == "OnAdTimeOver") return "complete";
+  if (event == "OnSkippedVideo" || event == "OnAdSkip") return "skipped";
+  if (event == "OnVideoError") return "videoError";
+  if (event == "OnAdDismiss" || (event == "OnAdClose" && !video)) return "closed";
+  if (event == "OnAdClicked" || event == "OnAdVideoBarClick") return "clicked";
+  return nullptr;
+}
 
 template <typename T>
 void CollectShown(std::vector<std::string>& names) {
@@ -68,6 +103,7 @@ std::vector<std::string> Bot::errors() const {
 
 void Bot::AttachTo(engine::Engine& engine) {
   m_engine = &engine;
+  m_watchable = !engine.frontEnd().IsHeadless();
   engine.AddSystem(engine::FramePhase::Update, [this] { Step(); });
 }
 
@@ -81,6 +117,16 @@ void Bot::Step() {
         break;
       }
       ActWayIn();
+      break;
+    case Phase::Playing:
+      TrackAdEvents();
+      if (engine::Time::time() - m_waitSince > m_options.waitLimitSeconds) {
+        Finish(false, "waited more than " + std::to_string(static_cast<int>(m_options.waitLimitSeconds)) +
+                          " s of game time for " + m_waitingFor + " (" + std::to_string(m_levelsWon) + " of " +
+                          std::to_string(m_options.levels) + " levels won)");
+        break;
+      }
+      ActPlaying();
       break;
     case Phase::Finishing:
       // One more frame drawn after the final screenshot was asked for, then quit.
@@ -158,7 +204,9 @@ void Bot::ActWayIn() {
 
   if (scene == Config::kGameSceneName) {
     if (m_options.levels > 0) {
-      Finish(false, "playing levels is not part of this bot yet (--levels " + std::to_string(m_options.levels) + ")");
+      m_phase = Phase::Playing;
+      m_adEventsSeen = 0;
+      Await("the board view");
     } else {
       Finish(true, {});
     }
@@ -186,6 +234,170 @@ void Bot::ActWayIn() {
   }
 }
 
+void Bot::Await(const std::string& what) {
+  if (m_waitingFor == what) return;
+  m_waitingFor = what;
+  m_waitSince = engine::Time::time();
+}
+
+void Bot::TrackAdEvents() {
+  const std::vector<sdk::AdEvent>& events = sdk::AdSdkControl::Get().events();
+  if (events.size() < m_adEventsSeen) m_adEventsSeen = 0;  // the record was cleared
+  for (; m_adEventsSeen < events.size(); ++m_adEventsSeen) {
+    const sdk::AdEvent& event = events[m_adEventsSeen];
+    const bool video = event.kind == sdk::AdKind::RewardVideo || event.kind == sdk::AdKind::FullScreenVideo;
+    if (video && event.name == "OnAdShow") m_videoEnded = false;
+    if (video && (event.name == "OnVideoComplete" || event.name == "OnVideoError")) m_videoEnded = true;
+    if (video && event.name == "OnAdClose") m_watchVideoToEnd = false;
+    if (const char* outcome = Outcome(event.kind, event.name)) ++m_ads[std::string(sdk::AdKindName(event.kind))][outcome];
+  }
+}
+
+bool Bot::ActOnAdverts() {
+  sdk::AdOverlay& overlay = sdk::AdOverlay::Get();
+  if (overlay.splashVisible()) {
+    Await("the splash advert to end");
+    if (engine::GameObject* skip = engine::GameObject::Find("AdOverlay/Splash/SkipBtn")) Click(skip, "skip on the splash advert");
+    return true;
+  }
+  if (!overlay.videoVisible()) return false;
+  Await("the video advert to end");
+  engine::GameObject* skip = engine::GameObject::Find("AdOverlay/Video/SkipBtn");
+  engine::GameObject* close = engine::GameObject::Find("AdOverlay/Video/CloseBtn");
+  // A revive needs the video watched whole; any other one is skipped once it may be.
+  if (skip && !m_watchVideoToEnd) {
+    Click(skip, "skip on the video advert");
+  } else if (close && m_videoEnded) {
+    Click(close, "close on the finished video advert");
+  }
+  return true;
+}
+
+bool Bot::CloseAdvertCard() {
+  if (!sdk::AdOverlay::Get().nativeVisible()) return false;
+  // The card lies above the views; a player closes it before reaching their buttons.
+  return Click(engine::GameObject::Find("AdOverlay/Native/CloseBtn"), "close on the advert card");
+}
+
+void Bot::StepDrag() {
+  const int steps = m_watchable ? kDragStepsWatchable : kDragStepsHeadless;
+  const engine::Vec2 at =
+      engine::Vec2::LerpUnclamped(m_drag.from, m_drag.to, static_cast<float>(std::max(m_drag.step - 1, 0)) / steps);
+  sdk::AdOverlay& overlay = sdk::AdOverlay::Get();
+  if (m_drag.step > 0 && (overlay.videoVisible() || overlay.splashVisible())) {
+    // An advert came up under the finger: let go; the tile goes back to its slot.
+    engine::PointerScript::Release(at);
+    m_drag.active = false;
+    return;
+  }
+  if (m_drag.step == 0) {
+    engine::PointerScript::Move(m_drag.from);
+    engine::PointerScript::Press(m_drag.from);
+  } else if (m_drag.step <= steps) {
+    engine::PointerScript::Move(engine::Vec2::LerpUnclamped(m_drag.from, m_drag.to, static_cast<float>(m_drag.step) / steps));
+  } else {
+    engine::PointerScript::Release(m_drag.to);
+    m_drag.active = false;
+    m_nextActionTime = engine::Time::time() + (m_watchable ? kAfterDropWatchable : kAfterDropHeadless);
+    return;
+  }
+  ++m_drag.step;
+}
+
+void Bot::ActPlaying() {
+  if (m_drag.active) {
+    StepDrag();
+    return;
+  }
+  if (engine::Time::time() < m_nextActionTime) return;
+  if (SceneLoadManager::instance().isLoadingScene() || LoadingShown()) {
+    Await("the loading screen to close");
+    return;
+  }
+  engine::Scene* active = engine::SceneManager::GetActiveScene();
+  if (!active || active->name() != Config::kGameSceneName) {
+    Await("the game scene");
+    return;
+  }
+  if (ActOnAdverts()) return;
+
+  SuccessView* success = engine::Object::FindObjectOfType<SuccessView>(false);
+  if (Shown(success)) {
+    if (!m_successSeen) {
+      m_successSeen = true;
+      ++m_levelsWon;
+      engine::Log::Info("bot: level won (" + std::to_string(m_levelsWon) + " of " + std::to_string(m_options.levels) + ")");
+    }
+    Await("the level-passed view to close");
+    if (CloseAdvertCard()) return;
+    Click(Active(success->m_NextBtn) ? success->m_NextBtn.get() : success->m_BackBtn.get(), "close on the level-passed view");
+    return;
+  }
+  m_successSeen = false;
+
+  FailView* fail = engine::Object::FindObjectOfType<FailView>(false);
+  if (Shown(fail)) {
+    if (!m_failSeen) {
+      m_failSeen = true;
+      ++m_levelsLost;
+      engine::Log::Info("bot: level lost (" + std::to_string(m_levelsLost) + " so far)");
+    }
+    Await("the level-failed view to close");
+    if (CloseAdvertCard()) return;
+    if (Active(fail->m_ReviveBtn)) {
+      if (Click(fail->m_ReviveBtn.get(), "revive on the level-failed view")) m_watchVideoToEnd = true;
+    } else if (Active(fail->m_PureReviveBtn)) {
+      Click(fail->m_PureReviveBtn.get(), "restart on the level-failed view");
+    } else {
+      Click(fail->m_SkipBtn.get(), "restart on the level-failed view");
+    }
+    return;
+  }
+  m_failSeen = false;
+
+  MainView* board = engine::Object::FindObjectOfType<MainView>(false);
+  if (!Shown(board)) {
+    Await("the board view");
+    return;
+  }
+  const double now = engine::Time::time();
+  if (Active(board->m_LevelRoot)) {
+    m_startPressedAt = -1.0;
+    for (const PhraseCharData& d : board->phraseCharDatas()) {
+      if (d.isFinish || !d.rectTran) continue;
+      const std::size_t cell = static_cast<std::size_t>((d.row - 1) * MainView::kMaxColumn + d.column - 1);
+      if (cell >= board->kuanObjs().size() || !board->kuanObjs()[cell]) continue;
+      const engine::GameObject* tile = d.rectTran->gameObject();
+      if (++m_dragTries[tile] > kMaxDragsPerTile) {
+        Finish(false, "the tile " + d.charInfo + " did not stay in its cell after " + std::to_string(kMaxDragsPerTile) +
+                          " drags (level " + std::to_string(board->curLevel()) + ")");
+        return;
+      }
+      engine::Log::Info("bot: drag " + d.charInfo + " to row " + std::to_string(d.row) + ", column " +
+                        std::to_string(d.column));
+      Await("the tile " + d.charInfo + " to stay in its cell (level " + std::to_string(board->curLevel()) + ")");
+      m_drag = Drag{true, tile, engine::PointerScript::CanvasPointOf(tile),
+                    engine::PointerScript::CanvasPointOf(board->kuanObjs()[cell].get()), 0};
+      StepDrag();
+      return;
+    }
+    Await("the level-passed view");
+    return;
+  }
+  m_dragTries.clear();
+  if (m_levelsWon >= m_options.levels) {
+    Finish(true, {});
+    return;
+  }
+  if (m_startPressedAt >= 0.0 && now - m_startPressedAt < kStartRetry) return;
+  // A start press that did nothing: a player would close the advert card in the way.
+  if (m_startPressedAt >= 0.0 && sdk::AdOverlay::Get().nativeVisible()) {
+    if (Click(engine::GameObject::Find("AdOverlay/Native/CloseBtn"), "close on the advert card")) return;
+  }
+  Await("level " + std::to_string(m_levelsWon + 1) + " of " + std::to_string(m_options.levels) + " to start");
+  if (Click(board->m_StartBtn.get(), "start")) m_startPressedAt = now;
+}
+
 void Bot::Finish(bool ok, std::string failure) {
   m_ok = ok;
   m_failure = std::move(failure);
@@ -201,9 +413,14 @@ bool Bot::WriteSummary(std::string& error) const {
   if (!m_failure.empty()) summary["failure"] = m_failure;
   summary["scenes"] = m_scenes;
   summary["uuid"] = UserInfoManager::instance().uuid();
-  summary["levelsRequested"] = m_options.levels;
-  summary["levelsWon"] = 0;
-  summary["levelsLost"] = 0;
+  summary["levels_requested"] = m_options.levels;
+  summary["levels_won"] = m_levelsWon;
+  summary["levels_lost"] = m_levelsLost;
+  nlohmann::ordered_json ads = nlohmann::ordered_json::object();
+  for (const auto& [kind, outcomes] : m_ads) {
+    for (const auto& [outcome, count] : outcomes) ads[kind][outcome] = count;
+  }
+  summary["ads"] = ads;
   summary["money"] = UserInfoManager::instance().money;
   summary["errors"] = errors();
   const fs::path path(m_options.summaryFile);

@@ -138,17 +138,33 @@ class BotE2eTest : public ::testing::Test {
     std::string log;
   };
 
-  BotRun RunBot(const std::string& name, std::vector<std::string> extra = {}) {
+  BotRun RunBot(const std::string& name, std::vector<std::string> extra = {}, int levels = 0) {
     BotRun run;
     const fs::path summary = m_dir / (name + "-summary.json");
     const fs::path log = m_dir / (name + ".log");
-    std::vector<std::string> args = {(BinDir() / "tesmaru").string(), "--headless", "--bot", "--levels", "0",
+    std::vector<std::string> args = {(BinDir() / "tesmaru").string(), "--headless", "--bot", "--levels",
+                                     std::to_string(levels),
                                      "--summary", summary.string(), "--data-dir", (m_dir / "data").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     run.exitCode = RunToEnd(args, log, std::chrono::seconds(240));
     run.log = ReadFile(log);
     run.summary = nlohmann::json::parse(ReadFile(summary), nullptr, false);
     return run;
+  }
+
+  // The stored preferences of the data folder, as --print-prefs shows them.
+  nlohmann::json Prefs(const std::string& name) {
+    const fs::path log = m_dir / (name + ".log");
+    const int rc = RunToEnd({(BinDir() / "tesmaru").string(), "--headless", "--data-dir", (m_dir / "data").string(),
+                             "--print-prefs"},
+                            log, std::chrono::seconds(30));
+    EXPECT_EQ(rc, 0) << ReadFile(log);
+    std::istringstream lines(ReadFile(log));
+    nlohmann::json prefs;
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.front() == '{') prefs = nlohmann::json::parse(line, nullptr, false);
+    }
+    return prefs;
   }
 
   fs::path m_dir;
@@ -180,6 +196,37 @@ TEST_F(BotE2eTest, FirstRunSignsInThroughTheLoginSceneAndTheSecondGoesStraightTo
   EXPECT_EQ(second.summary["uuid"], uuid);
   EXPECT_EQ(second.summary["errors"], nlohmann::json::array()) << second.log;
   EXPECT_EQ(second.log.find("bot: tap"), std::string::npos) << second.log;
+}
+
+TEST_F(BotE2eTest, PlaysFiveLevelsWithAdvertsOnThroughPointerInputAndTheLevelCountRisesByFive) {
+  // Signed in first, so the level count is stored before the levels are played.
+  ASSERT_EQ(RunBot("sign-in").exitCode, 0);
+  const nlohmann::json before = Prefs("prefs-before");
+  ASSERT_TRUE(before.contains("CurLevel")) << before;
+  const int startLevel = before["CurLevel"].get<int>();
+
+  BotRun run = RunBot("levels", {}, 5);
+  ASSERT_EQ(run.exitCode, 0) << run.log;
+  ASSERT_TRUE(run.summary.is_object()) << run.log;
+  EXPECT_EQ(run.summary["ok"], true) << run.summary.dump(2);
+  EXPECT_EQ(run.summary["levels_won"], 5) << run.summary.dump(2);
+  EXPECT_EQ(run.summary["errors"], nlohmann::json::array()) << run.log;
+  // Adverts were on: some were shown, and every shown video came to an end the bot chose.
+  int shown = 0;
+  for (const auto& [kind, outcomes] : run.summary["ads"].items()) shown += outcomes.value("shown", 0);
+  EXPECT_GT(shown, 0) << run.summary["ads"].dump(2);
+  for (const char* video : {"reward", "fullscreen"}) {
+    const nlohmann::json outcomes = run.summary["ads"].value(video, nlohmann::json::object());
+    EXPECT_EQ(outcomes.value("shown", 0), outcomes.value("complete", 0) + outcomes.value("skipped", 0))
+        << video << ": " << run.summary["ads"].dump(2);
+  }
+  // The levels were played through the start button and tile drags.
+  EXPECT_NE(run.log.find("bot: tap start"), std::string::npos);
+  EXPECT_NE(run.log.find("bot: drag "), std::string::npos);
+  EXPECT_NE(run.log.find("bot: level won (5 of 5)"), std::string::npos) << run.log;
+
+  const nlohmann::json after = Prefs("prefs-after");
+  EXPECT_EQ(after["CurLevel"], startLevel + 5) << after;
 }
 
 TEST_F(BotE2eTest, ClientVersionZeroClosesTheLoadingScreenWithoutAnyAdPreload) {
