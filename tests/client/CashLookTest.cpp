@@ -11,6 +11,7 @@
 #include "client/rewards/CashItem.h"
 #include "client/rewards/CashRecordView.h"
 #include "client/rewards/CashView.h"
+#include "LookSupport.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/Text.h"
 
@@ -19,25 +20,8 @@ namespace {
 
 class CashLookTest : public CashViewFixture {
  protected:
-  static void ExpectTextsFit(engine::GameObject* root, const std::string& where) {
-    engine::Canvas::ForceUpdateCanvases();
-    std::function<void(engine::Transform*)> walk = [&](engine::Transform* t) {
-      if (!t->gameObject()->activeInHierarchy()) return;
-      if (auto* text = t->gameObject()->GetComponent<engine::Text>(); text && !text->text.empty()) {
-        const engine::Rect r = text->rect();
-        EXPECT_LE(text->preferredWidth(), r.width + 0.5f) << where << ": \"" << text->text << "\" in " << t->gameObject()->name();
-        EXPECT_LE(text->preferredHeight(), r.height + 0.5f) << where << ": \"" << text->text << "\" in " << t->gameObject()->name();
-      }
-      for (int i = 0; i < t->childCount(); ++i) walk(t->GetChild(i));
-    };
-    walk(root->transform());
-  }
   void Shot(const std::string& name) {
-    const char* dir = std::getenv("TESMARU_SCREENSHOT_DIR");
-    if (!dir || !*dir) return;
-    std::filesystem::create_directories(dir);
-    engine::ScreenCapture::CaptureScreenshot((std::filesystem::path(dir) / (name + ".png")).string());
-    Frame();
+    if (CaptureIfAsked(name)) Frame();
   }
 };
 

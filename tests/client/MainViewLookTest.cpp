@@ -9,6 +9,7 @@
 #include "MainViewFixture.h"
 #include "client/game/FailView.h"
 #include "client/game/SuccessView.h"
+#include "LookSupport.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/Text.h"
 
@@ -17,26 +18,8 @@ namespace {
 
 class MainViewLookTest : public MainViewFixture {
  protected:
-  // Every visible text under `root` fits its rect on one pass of the layout.
-  static void ExpectTextsFit(engine::GameObject* root, const std::string& where) {
-    engine::Canvas::ForceUpdateCanvases();
-    std::function<void(engine::Transform*)> walk = [&](engine::Transform* t) {
-      if (!t->gameObject()->activeInHierarchy()) return;
-      if (auto* text = t->gameObject()->GetComponent<engine::Text>(); text && !text->text.empty()) {
-        const engine::Rect r = text->rect();
-        EXPECT_LE(text->preferredWidth(), r.width + 0.5f) << where << ": \"" << text->text << "\" in " << t->gameObject()->name();
-        EXPECT_LE(text->preferredHeight(), r.height + 0.5f) << where << ": \"" << text->text << "\" in " << t->gameObject()->name();
-      }
-      for (int i = 0; i < t->childCount(); ++i) walk(t->GetChild(i));
-    };
-    walk(root->transform());
-  }
   void Shot(const std::string& name) {
-    const char* dir = std::getenv("TESMARU_SCREENSHOT_DIR");
-    if (!dir || !*dir) return;
-    std::filesystem::create_directories(dir);
-    engine::ScreenCapture::CaptureScreenshot((std::filesystem::path(dir) / (name + ".png")).string());
-    Frame();
+    if (CaptureIfAsked(name)) Frame();
   }
 };
 

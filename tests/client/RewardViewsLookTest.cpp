@@ -11,6 +11,7 @@
 #include "client/account/SettingView.h"
 #include "client/rewards/RewardView.h"
 #include "client/rewards/TurntableView.h"
+#include "LookSupport.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/Text.h"
 
@@ -20,28 +21,10 @@ namespace {
 class RewardViewsLookTest : public RewardViewsFixture {
  protected:
   static void ExpectTextsFit(engine::GameObject* root, const std::string& where) {
-    engine::Canvas::ForceUpdateCanvases();
-    std::function<void(engine::Transform*)> walk = [&](engine::Transform* t) {
-      if (!t->gameObject()->activeInHierarchy()) return;
-      if (auto* text = t->gameObject()->GetComponent<engine::Text>(); text && !text->text.empty()) {
-        const engine::Rect r = text->rect();
-        // Boxes of two lines or more hold wrapped paragraphs; only their height must fit.
-        const bool paragraph = r.height >= 2.0f * static_cast<float>(text->fontSize);
-        if (!paragraph) {
-          EXPECT_LE(text->preferredWidth(), r.width + 0.5f) << where << ": \"" << text->text << "\" in " << t->gameObject()->name();
-        }
-        EXPECT_LE(text->preferredHeight(), r.height + 0.5f) << where << ": \"" << text->text << "\" in " << t->gameObject()->name();
-      }
-      for (int i = 0; i < t->childCount(); ++i) walk(t->GetChild(i));
-    };
-    walk(root->transform());
+    test::ExpectTextsFit(root, where, Paragraphs::MayWrap);
   }
   void Shot(const std::string& name) {
-    const char* dir = std::getenv("TESMARU_SCREENSHOT_DIR");
-    if (!dir || !*dir) return;
-    std::filesystem::create_directories(dir);
-    engine::ScreenCapture::CaptureScreenshot((std::filesystem::path(dir) / (name + ".png")).string());
-    Frame();
+    if (CaptureIfAsked(name)) Frame();
   }
   ViewBase* Show(ViewType type, const ViewBase::Args& args = {}) {
     ViewManager::instance()->ShowView(type, args);
