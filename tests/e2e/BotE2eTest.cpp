@@ -229,6 +229,24 @@ TEST_F(BotE2eTest, PlaysFiveLevelsWithAdvertsOnThroughPointerInputAndTheLevelCou
   EXPECT_EQ(after["CurLevel"], startLevel + 5) << after;
 }
 
+TEST_F(BotE2eTest, TimedFullScreenVideosMidLevelAreSkippedAndEveryLevelIsStillWon) {
+  // A full-screen video every 2 s of play: they come up mid-level, often under the finger.
+  const fs::path config = m_dir / "server.json";
+  std::ofstream(config) << R"({"clientParam": {"autoFullVideoTime": "2,2,2,2"}})";
+  ServerProcess server;
+  std::string error;
+  ASSERT_TRUE(server.Start(m_dir / "server", config, m_dir / "server.log", error)) << error;
+
+  BotRun run = RunBot("videos", {"--server", server.url()}, 3);
+  ASSERT_EQ(run.exitCode, 0) << run.log;
+  EXPECT_EQ(run.summary["levels_won"], 3) << run.summary.dump(2);
+  EXPECT_EQ(run.summary["errors"], nlohmann::json::array()) << run.log;
+  const nlohmann::json fullscreen = run.summary["ads"].value("fullscreen", nlohmann::json::object());
+  EXPECT_GT(fullscreen.value("shown", 0), 0) << run.summary["ads"].dump(2);
+  EXPECT_EQ(fullscreen.value("skipped", 0), fullscreen.value("shown", 0)) << run.summary["ads"].dump(2);
+  EXPECT_NE(run.log.find("bot: tap skip on the video advert"), std::string::npos);
+}
+
 TEST_F(BotE2eTest, ClientVersionZeroClosesTheLoadingScreenWithoutAnyAdPreload) {
   const fs::path config = m_dir / "server.json";
   std::ofstream(config) << R"({"clientParam": {"clientVersion": 0}})";
