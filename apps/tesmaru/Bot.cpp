@@ -248,7 +248,7 @@ void Bot::TrackAdEvents() {
     const bool video = event.kind == sdk::AdKind::RewardVideo || event.kind == sdk::AdKind::FullScreenVideo;
     if (video && event.name == "OnAdShow") m_videoEnded = false;
     if (video && (event.name == "OnVideoComplete" || event.name == "OnVideoError")) m_videoEnded = true;
-    if (video && event.name == "OnAdClose") m_watchVideoToEnd = false;
+    if (video && (event.name == "OnAdClose" || event.name == "OnAdShowFailed")) m_watchVideoToEnd = false;
     if (const char* outcome = Outcome(event.kind, event.name)) ++m_ads[std::string(sdk::AdKindName(event.kind))][outcome];
   }
 }
