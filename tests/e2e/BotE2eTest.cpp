@@ -247,15 +247,18 @@ TEST_F(BotE2eTest, TimedFullScreenVideosMidLevelAreSkippedAndEveryLevelIsStillWo
   EXPECT_NE(run.log.find("bot: tap skip on the video advert"), std::string::npos);
 }
 
-TEST_F(BotE2eTest, ClientVersionZeroClosesTheLoadingScreenWithoutAnyAdPreload) {
+TEST_F(BotE2eTest, ClientVersionZeroClosesTheLoadingScreenWithoutAnyAdPreloadAndPlaysWithoutAdverts) {
   const fs::path config = m_dir / "server.json";
   std::ofstream(config) << R"({"clientParam": {"clientVersion": 0}})";
   ServerProcess server;
   std::string error;
   ASSERT_TRUE(server.Start(m_dir / "server", config, m_dir / "server.log", error)) << error;
 
-  BotRun run = RunBot("pure", {"--server", server.url()});
+  BotRun run = RunBot("pure", {"--server", server.url()}, 2);
   ASSERT_EQ(run.exitCode, 0) << run.log;
+  // Without adverts the levels are played all the same, and no advert is shown.
+  EXPECT_EQ(run.summary["levels_won"], 2) << run.summary.dump(2);
+  EXPECT_EQ(run.summary["ads"], nlohmann::json::object()) << run.summary.dump(2);
   EXPECT_EQ(run.summary["scenes"].get<Scenes>(), (Scenes{"Start", "Bridge", "Login", "Bridge", "Game"}));
   EXPECT_EQ(run.summary["errors"], nlohmann::json::array()) << run.log;
   EXPECT_EQ(run.log.find("OnAdPreloadMsg"), std::string::npos) << run.log;
