@@ -128,8 +128,9 @@ bool AdOverlay::bannerVisible() const { return static_cast<bool>(m_banner); }
 void AdOverlay::ShowNative(const std::string& codeId, const std::string& title, const std::string& description,
                            float x, float y, Actions actions) {
   Remove(m_native);
-  // Express cards sit in the lower part of the screen; (x, y) moves them right and down.
-  GameObject* card = OverlayUi::Rect("Native", Root(), {960.0f, 400.0f}, {x, -540.0f - y});
+  // Express cards sit at the foot of the screen, below the buttons of the views they
+  // accompany; (x, y) moves them right and down.
+  GameObject* card = OverlayUi::Rect("Native", Root(), {960.0f, 400.0f}, {x, -700.0f - y});
   m_native = card;
   OverlayUi::Panel(card, Color{0.98f, 0.97f, 0.93f, 1.0f}, true);
   Listen(card, std::move(actions.click), "Native");
