@@ -73,13 +73,6 @@ const char* Outcome(sdk::AdKind kind, const std::string& event) {
   return nullptr;
 }
 
-template <typename T>
-void CollectShown(std::vector<std::string>& names) {
-  for (T* component : engine::Object::FindObjectsOfType<T>(false)) {
-    if (component->isActiveAndEnabled()) names.push_back(component->gameObject()->name());
-  }
-}
-
 }  // namespace
 
 Bot::Bot(Options options) : m_options(std::move(options)) {
@@ -88,10 +81,7 @@ Bot::Bot(Options options) : m_options(std::move(options)) {
     std::lock_guard lock(m_errorMutex);
     m_errors.emplace_back(message);
   });
-  if (!m_options.screenshotDir.empty()) {
-    std::error_code ec;
-    fs::create_directories(m_options.screenshotDir, ec);
-  }
+  if (!m_options.screenshotDir.empty()) m_screens = std::make_unique<ScreenshotRecorder>(m_options.screenshotDir);
 }
 
 Bot::~Bot() { engine::Log::RemoveSink(m_logSink); }
@@ -109,7 +99,7 @@ void Bot::AttachTo(engine::Engine& engine) {
 
 void Bot::Step() {
   TrackScene();
-  TakeScreenshots();
+  if (m_screens) m_screens->Frame();
   switch (m_phase) {
     case Phase::WayIn:
       if (engine::Time::time() > m_options.timeoutSeconds) {
@@ -154,36 +144,8 @@ bool Bot::LoadingShown() const {
   return false;
 }
 
-void Bot::TakeScreenshots() {
-  if (m_options.screenshotDir.empty()) return;
-  std::vector<std::string> names;
-  for (LoadingUIRoot* loading : engine::Object::FindObjectsOfType<LoadingUIRoot>(false)) {
-    if (loading->m_InfoObj && loading->m_InfoObj->activeInHierarchy()) names.push_back(loading->gameObject()->name());
-  }
-  // What lies under the loading screen is shot once the screen has gone.
-  if (!names.empty()) {
-    Shot(names.front());
-    return;
-  }
-  CollectShown<ViewBase>(names);
-  CollectShown<WindowTips>(names);
-  CollectShown<WindowBoxs>(names);
-  CollectShown<WindowOnlySureBoxs>(names);
-  CollectShown<VideoEnterBox>(names);
-  CollectShown<LoginView>(names);
-  CollectShown<FirstPopView>(names);
-  for (const std::string& name : names) Shot(name);
-}
-
-void Bot::Shot(const std::string& name) {
-  if (!m_shot.insert(name).second) return;
-  const std::string path = (fs::path(m_options.screenshotDir) / (name + ".png")).string();
-  if (!engine::ScreenCapture::CaptureScreenshot(path)) engine::Log::Warning("bot: no screenshot of " + name);
-}
-
 void Bot::CaptureFinal() {
-  if (m_options.screenshotDir.empty()) return;
-  engine::ScreenCapture::CaptureScreenshot((fs::path(m_options.screenshotDir) / "final.png").string());
+  if (m_screens) m_screens->CaptureFinal();
 }
 
 bool Bot::Click(engine::GameObject* go, const char* what) {

@@ -9,11 +9,13 @@
 // outcome, the error-level log lines, and a screenshot of each view, notice window and
 // loading screen the first time it is shown.
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "ScreenshotRecorder.h"
 #include "engine/core/Vec2.h"
 
 namespace engine {
@@ -71,8 +73,6 @@ class Bot {
   };
 
   void TrackScene();
-  void TakeScreenshots();
-  void Shot(const std::string& name);
   void ActWayIn();
   bool LoadingShown() const;
   bool Click(engine::GameObject* go, const char* what);
@@ -91,7 +91,7 @@ class Bot {
   engine::Engine* m_engine = nullptr;
   Phase m_phase = Phase::WayIn;
   std::vector<std::string> m_scenes;
-  std::set<std::string> m_shot;
+  std::unique_ptr<ScreenshotRecorder> m_screens;  // none without a screenshot folder
   mutable std::mutex m_errorMutex;
   std::vector<std::string> m_errors;
   int m_logSink = 0;

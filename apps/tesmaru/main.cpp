@@ -17,6 +17,7 @@
 #include "Bot.h"
 #include "BundledServer.h"
 #include "LaunchOptions.h"
+#include "ScreenshotRecorder.h"
 #include "client/assets/GameFonts.h"
 #include "client/assets/UPlatform.h"
 #include "client/assets/UResources.h"
@@ -209,6 +210,12 @@ int main(int argc, char** argv) {
       bot = std::make_unique<tesmaru::launcher::Bot>(botOptions);
       bot->AttachTo(engine);
     }
+    // Without the bot, --screenshot-dir still records every window the first time it shows.
+    std::unique_ptr<tesmaru::launcher::ScreenshotRecorder> screens;
+    if (!bot && !options.screenshotDir.empty()) {
+      screens = std::make_unique<tesmaru::launcher::ScreenshotRecorder>(options.screenshotDir);
+      screens->AttachTo(engine);
+    }
     tesmaru::StartScene::Register();
     const bool startSceneLoaded = engine::SceneManager::LoadSceneImmediate(tesmaru::Config::kStartSceneName);
     // The entry object has opened the bundles: texts draw with the packaged fonts.
@@ -229,6 +236,10 @@ int main(int argc, char** argv) {
         if (g_stopSignal) engine.Quit();
       });
       engine.RunRealtime();
+    }
+    if (screens && startSceneLoaded) {
+      screens->CaptureFinal();
+      engine.Step(1.0 / 60.0);  // final.png is written at the end of a drawn frame
     }
     if (bot) {
       if (!bot->finished()) engine::Log::Error("bot: stopped before it finished");

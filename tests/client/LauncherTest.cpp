@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -93,6 +94,19 @@ TEST_F(LauncherTest, WithoutADisplayItSaysSoAndRunsHeadless) {
   if (wayland) ::setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("no window could be opened; running headless"), std::string::npos) << run.out;
+}
+
+TEST_F(LauncherTest, WithoutTheBotScreenshotsStillRecordTheLoadingScreenAndTheLastFrame) {
+  const fs::path shots = m_dir / "shots";
+  RunResult run = Run("--headless --seconds 1 --server http://127.0.0.1:9/ --data-dir " + DataDir() +
+                      " --screenshot-dir " + Quote(shots.string()));
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  for (const char* name : {"LoadingUIRoot.png", "final.png"}) {
+    std::ifstream png(shots / name, std::ios::binary);
+    char magic[8] = {};
+    png.read(magic, sizeof magic);
+    EXPECT_EQ(std::string(magic, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << name << "\n" << run.out;
+  }
 }
 
 TEST_F(LauncherTest, BadCommandLinesAndSettingsAreRefusedWithAMessage) {
