@@ -1,7 +1,7 @@
 #pragma once
 // Component types by name, for templates: how to add each to an object and how to bind
 // each of its fields from a template value. A type binds its fields in one place, either a
-// static `Bind(FieldBinder<T>&)` member or field specs passed to Register:
+// static `Bind(FieldBinder<T>&)` member or field entries passed to Register:
 //
 //   registry.Register<MainView>("MainView");                      // uses MainView::Bind
 //   registry.Register<Spin>("Spin", Field("rotationsPerSecond", &Spin::rotationsPerSecond));

@@ -63,7 +63,7 @@ bool IsPlaceholderModel(const std::string& name) {
   std::string lower;
   for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (const char* junk : {"to be filled by o.e.m.", "system product name", "default string", "not applicable",
-                           "not specified", "none", "unknown", "o.e.m."}) {
+                           "none", "unknown", "o.e.m."}) {
     if (lower == junk) return true;
   }
   return lower.empty();
