@@ -131,25 +131,45 @@ void AdSdk::Tick(float dt) {
 
 // --- loads ------------------------------------------------------------------------------
 
+// The answers every load shares: refused at once before Init, a forced time-out after its
+// wait, a forced fill failure after the load delay (feeds and banners report that through
+// the waterfall, videos through OnError). True when the load was answered so.
+template <bool kFillFailsThroughWaterfall, typename Listener>
+bool AdSdk::RefuseLoad(AdKind kind, const std::string& code, const std::shared_ptr<Listener>& listener) {
+  auto fail = [this, code, listener, kind](int errorCode, const char* text) {
+    Deliver(kind, code, "OnError", [listener, errorCode, text] {
+      if (listener) listener->OnError(errorCode, text);
+    });
+  };
+  if (!m_initialised) {
+    fail(AdSdkControl::kNotInitialisedCode, kNotInitialisedText);
+    return true;
+  }
+  if (Control().loadTimeout(kind)) {
+    Schedule(Control().loadTimeoutSeconds(), [fail] { fail(AdSdkControl::kLoadTimeoutCode, kTimeoutText); });
+    return true;
+  }
+  if (!Control().fillFailure(kind)) return false;
+  if constexpr (kFillFailsThroughWaterfall) {
+    Schedule(Control().loadDelay(), [this, code, listener, kind] {
+      WaterfallFillFailInfo info{code, AdSdkControl::kNoFillCode, kNoFillText};
+      Deliver(kind, code, "OnWaterfallRitFillFail", [listener, info] {
+        if (listener) listener->OnWaterfallRitFillFail(info);
+      });
+    });
+  } else {
+    Schedule(Control().loadDelay(), [fail] { fail(AdSdkControl::kNoFillCode, kNoFillText); });
+  }
+  return true;
+}
+
 // The rewarded and full-screen videos load alike: the same refusals and failures, then the
 // load report and the cached report, each on the main thread.
 template <typename Ad, typename Listener, typename OnLoad, typename OnCached>
 void AdSdk::LoadVideo(AdKind kind, const AdSlot& slot, std::shared_ptr<Listener> listener, const char* loadEvent,
                       OnLoad onLoad, const char* cachedEvent, OnCached onCached) {
   m_lastSlots[static_cast<int>(kind)] = slot;
-  const std::string code = slot.codeId;
-  auto fail = [this, code, listener, kind](int errorCode, const char* text) {
-    Deliver(kind, code, "OnError", [listener, errorCode, text] {
-      if (listener) listener->OnError(errorCode, text);
-    });
-  };
-  if (!m_initialised) return fail(AdSdkControl::kNotInitialisedCode, kNotInitialisedText);
-  if (Control().loadTimeout(kind)) {
-    return Schedule(Control().loadTimeoutSeconds(), [fail] { fail(AdSdkControl::kLoadTimeoutCode, kTimeoutText); });
-  }
-  if (Control().fillFailure(kind)) {
-    return Schedule(Control().loadDelay(), [fail] { fail(AdSdkControl::kNoFillCode, kNoFillText); });
-  }
+  if (RefuseLoad<false>(kind, slot.codeId, listener)) return;
   Schedule(Control().loadDelay(), [this, slot, listener, kind, loadEvent, onLoad, cachedEvent, onCached] {
     auto ad = std::make_shared<Ad>(slot);
     Prepare(*ad);
@@ -182,23 +202,7 @@ void AdSdk::LoadNativeExpressAd(const AdSlot& slot, std::shared_ptr<IFeedAdListe
   const AdKind kind = AdKind::Feed;
   m_lastSlots[static_cast<int>(kind)] = slot;
   const std::string code = slot.codeId;
-  auto fail = [this, code, listener, kind](int errorCode, const char* text) {
-    Deliver(kind, code, "OnError", [listener, errorCode, text] {
-      if (listener) listener->OnError(errorCode, text);
-    });
-  };
-  if (!m_initialised) return fail(AdSdkControl::kNotInitialisedCode, kNotInitialisedText);
-  if (Control().loadTimeout(kind)) {
-    return Schedule(Control().loadTimeoutSeconds(), [fail] { fail(AdSdkControl::kLoadTimeoutCode, kTimeoutText); });
-  }
-  if (Control().fillFailure(kind)) {
-    return Schedule(Control().loadDelay(), [this, code, listener, kind] {
-      WaterfallFillFailInfo info{code, AdSdkControl::kNoFillCode, kNoFillText};
-      Deliver(kind, code, "OnWaterfallRitFillFail", [listener, info] {
-        if (listener) listener->OnWaterfallRitFillFail(info);
-      });
-    });
-  }
+  if (RefuseLoad<true>(kind, code, listener)) return;
   Schedule(Control().loadDelay(), [this, slot, listener, kind] {
     std::vector<FeedAdMaterial> list;
     std::vector<std::shared_ptr<NativeExpressAd>> ads;
@@ -225,23 +229,7 @@ void AdSdk::LoadBannerAd(const AdSlot& slot, std::shared_ptr<IBannerAdListener> 
   if (effective.codeId.empty()) effective.codeId = m_bannerCodeId;
   m_lastSlots[static_cast<int>(kind)] = effective;
   const std::string code = effective.codeId;
-  auto fail = [this, code, listener, kind](int errorCode, const char* text) {
-    Deliver(kind, code, "OnError", [listener, errorCode, text] {
-      if (listener) listener->OnError(errorCode, text);
-    });
-  };
-  if (!m_initialised) return fail(AdSdkControl::kNotInitialisedCode, kNotInitialisedText);
-  if (Control().loadTimeout(kind)) {
-    return Schedule(Control().loadTimeoutSeconds(), [fail] { fail(AdSdkControl::kLoadTimeoutCode, kTimeoutText); });
-  }
-  if (Control().fillFailure(kind)) {
-    return Schedule(Control().loadDelay(), [this, code, listener, kind] {
-      WaterfallFillFailInfo info{code, AdSdkControl::kNoFillCode, kNoFillText};
-      Deliver(kind, code, "OnWaterfallRitFillFail", [listener, info] {
-        if (listener) listener->OnWaterfallRitFillFail(info);
-      });
-    });
-  }
+  if (RefuseLoad<true>(kind, code, listener)) return;
   Schedule(Control().loadDelay(), [this, effective, listener, interaction, kind] {
     auto ad = std::make_shared<BannerAd>(effective);
     Prepare(*ad);

@@ -122,6 +122,8 @@ class AdSdk {
   void Deliver(AdKind kind, const std::string& codeId, const char* name, std::function<void()> fn);
   // Fills in what a loaded ad reports and marks it as this session's.
   void Prepare(LoadedAd& ad);
+  template <bool kFillFailsThroughWaterfall, typename Listener>
+  bool RefuseLoad(AdKind kind, const std::string& code, const std::shared_ptr<Listener>& listener);
   template <typename Ad, typename Listener, typename OnLoad, typename OnCached>
   void LoadVideo(AdKind kind, const AdSlot& slot, std::shared_ptr<Listener> listener, const char* loadEvent,
                  OnLoad onLoad, const char* cachedEvent, OnCached onCached);
