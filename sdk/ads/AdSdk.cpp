@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "sdk/ads/AdKind.h"
 #include "sdk/ads/AdOverlay.h"
 #include "sdk/ads/AdSdkControl.h"
 #include "sdk/ads/BannerAd.h"
@@ -64,6 +65,7 @@ void AdSdk::Reset() {
   m_loads.clear();
   for (auto& slot : m_lastSlots) slot.reset();
   m_video.reset();
+  m_waitingVideos.clear();
   m_splash.reset();
   m_banner.reset();
   m_bannerListener.reset();
@@ -280,7 +282,7 @@ void AdSdk::LoadSplashAd(const AdSlot& slot, std::shared_ptr<ISplashAdListener> 
 void AdSdk::ShowReward(std::shared_ptr<RewardVideoAd> ad, std::shared_ptr<IRewardAdInteractionListener> listener,
                        AdSceneInfo scene) {
   const AdKind kind = AdKind::RewardVideo;
-  if (!ad->IsReady() || m_video || Control().forcedOutcome(kind) == AdOutcome::ShowFailed) {
+  if (!ad->IsReady() || Control().forcedOutcome(kind) == AdOutcome::ShowFailed) {
     engine::Log::Info("Ad SDK stand-in: rewarded video " + ad->codeId() + " not shown");
     return Deliver(kind, ad->codeId(), "OnAdShowFailed", [listener] {
       if (listener) listener->OnAdShowFailed(AdSdkControl::kShowRefusedCode, kRefusedText);
@@ -294,7 +296,7 @@ void AdSdk::ShowReward(std::shared_ptr<RewardVideoAd> ad, std::shared_ptr<IRewar
 void AdSdk::ShowFullScreen(std::shared_ptr<FullScreenVideoAd> ad,
                            std::shared_ptr<IFullScreenVideoAdInteractionListener> listener) {
   const AdKind kind = AdKind::FullScreenVideo;
-  if (!ad->IsReady() || m_video || Control().forcedOutcome(kind) == AdOutcome::ShowFailed) {
+  if (!ad->IsReady() || Control().forcedOutcome(kind) == AdOutcome::ShowFailed) {
     engine::Log::Info("Ad SDK stand-in: full-screen video " + ad->codeId() + " not shown");
     return Deliver(kind, ad->codeId(), "OnAdShowFailed", [listener] {
       if (listener) listener->OnAdShowFailed(AdSdkControl::kShowRefusedCode, kRefusedText);
@@ -306,6 +308,12 @@ void AdSdk::ShowFullScreen(std::shared_ptr<FullScreenVideoAd> ad,
 
 void AdSdk::StartVideo(VideoShow show) {
   show.ad->m_shown = true;
+  if (m_video) {
+    engine::Log::Info("Ad SDK stand-in: " + std::string(AdKindName(show.kind)) + " video " + show.ad->codeId() +
+                      " waits for the video on screen");
+    m_waitingVideos.push_back(std::move(show));
+    return;
+  }
   show.outcome = Control().forcedOutcome(show.kind);
   show.length = std::max(0.1f, Control().videoSeconds());
   const bool rewarded = show.kind == AdKind::RewardVideo;
@@ -418,6 +426,11 @@ void AdSdk::VideoClose() {
     if (reward) reward->OnAdClose();
     if (full) full->OnAdClose();
   });
+  if (!m_waitingVideos.empty()) {
+    VideoShow next = std::move(m_waitingVideos.front());
+    m_waitingVideos.pop_front();
+    StartVideo(std::move(next));
+  }
 }
 
 void AdSdk::VideoClick() {

@@ -6,6 +6,7 @@
 // caused it; the queries (IsReady, pre-ecpm and network reports, device identifiers, the
 // native ad manager) answer at once. AdSdkControl steers loads and shows.
 #include <functional>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -154,6 +155,9 @@ class AdSdk {
   std::vector<PendingLoad> m_loads;
   std::optional<AdSlot> m_lastSlots[kAdKindCount];
   std::optional<VideoShow> m_video;
+  // Videos asked for while another one is on screen; each starts when the one before it
+  // closes, as a phone stacks ad screens one after the other.
+  std::deque<VideoShow> m_waitingVideos;
   std::optional<SplashShow> m_splash;
   std::shared_ptr<BannerAd> m_banner;
   std::shared_ptr<IBannerAdInteractionListener> m_bannerListener;

@@ -210,6 +210,29 @@ TEST_F(AdSdkTest, RefusedShowsReportNotReadyAndShowNothing) {
   EXPECT_TRUE(ads().videoShowing()) << "the first show goes on";
 }
 
+TEST_F(AdSdkTest, AVideoAskedForWhileAnotherIsOnScreenStartsWhenThatOneCloses) {
+  // The lucky wheel asks for a full-screen video and, a moment later, the rewarded one.
+  ShowFullScreen();
+  auto rewarded = std::make_shared<AdRecorder>();
+  ads().LoadRewardVideoAd(Slot("945001"), rewarded);
+  Run(0.5);
+  ASSERT_TRUE(rewarded->reward);
+  rewarded->reward->ShowRewardVideoAd(rewarded);
+  Run(1.0);
+  EXPECT_THAT(rewarded->names, ElementsAre("OnRewardVideoAdLoad", "OnRewardVideoAdCached")) << "it waits, not refused";
+  EXPECT_FALSE(rewarded->reward->IsReady()) << "taken for its show";
+
+  Run(2.0);
+  ASSERT_TRUE(engine::PointerScript::ClickPath("AdOverlay/Video/SkipBtn"));
+  Frame();
+  EXPECT_EQ(recorder->names.back(), "OnAdClose");
+  EXPECT_EQ(rewarded->names.back(), "OnAdShow") << "the waiting video follows at once";
+  ASSERT_TRUE(ads().videoShowing());
+  EXPECT_EQ(Find("AdOverlay/Video/SkipBtn"), nullptr) << "the overlay is the rewarded video's";
+  Run(15.0);
+  EXPECT_EQ(rewarded->names.back(), "OnRewardVerify") << "watched for its own full length";
+}
+
 TEST_F(AdSdkTest, ForcedOutcomesPlayVideosWithoutInput) {
   struct Case {
     AdOutcome outcome;
