@@ -319,9 +319,12 @@ Answer Economy::CashRecords(const std::string& token) {
     json list = json::array();
     for (const auto& w : s.Withdrawals(a.id)) {
       // A rejected application was refunded; the client could only show it as pending.
+      // Whole seconds left, rounded down as a countdown counts: a day's review asked for a
+      // moment after applying reads 23:59:59, not a full day (which the client's clock
+      // face, hours within the day, would show as 00:00:00).
       if (w.status == WithdrawalStatus::kRejected) continue;
       std::int64_t left = w.status == WithdrawalStatus::kUnderReview
-                              ? std::max<std::int64_t>(0, (w.dueAt - now + 999) / 1000)
+                              ? std::max<std::int64_t>(0, (w.dueAt - now) / 1000)
                               : 0;
       list.push_back(json{{"createTime", m_days.Format(w.createdAt)},
                           {"amount", w.amount},

@@ -133,6 +133,10 @@ TEST_F(EconomyTest, WithdrawalDailyAllowanceReturnsTomorrowAndReviewCountsDown) 
   std::string token = SignIn("tap-cash");
   ASSERT_TRUE(e.ApplyCash(token, 5).ok());
   EXPECT_EQ(e.ApplyCash(token, 5).code, ResultCode::kCashDailyLimit);
+  // Whole seconds left, rounded down: a moment after applying, one second short of the review.
+  m_now += 1;
+  EXPECT_EQ(e.CashRecords(token).fields["list"][0]["checkCutDown"], 2 * 3600 - 1);
+  m_now -= 1;
 
   m_now += kHour + 1000;  // the next day, 1 h 1 s after the first application
   Answer list = e.CashRecords(token);
