@@ -102,8 +102,9 @@ void Bot::Step() {
   if (m_screens) m_screens->Frame();
   switch (m_phase) {
     case Phase::WayIn:
-      if (engine::Time::time() > m_options.timeoutSeconds) {
-        Finish(false, "the game scene was not reached within " + std::to_string(m_options.timeoutSeconds) + " s");
+      if (engine::Time::time() - m_wayInSince > m_options.timeoutSeconds) {
+        Finish(false, std::string(m_loggedOut ? "after the logout, " : "") + "the game scene was not reached within " +
+                          std::to_string(static_cast<int>(m_options.timeoutSeconds)) + " s");
         break;
       }
       ActWayIn();
@@ -165,7 +166,11 @@ void Bot::ActWayIn() {
   const std::string scene = active ? active->name() : std::string();
 
   if (scene == Config::kGameSceneName) {
-    if (m_options.levels > 0) {
+    if (m_loggedOut) {
+      engine::Log::Info("bot: signed in again after the logout");
+      Finish(true, {});
+    } else if (m_options.levels > 0) {
+      m_coinsBefore = UserInfoManager::instance().money;
       m_phase = Phase::Playing;
       m_adEventsSeen = 0;
       Await("the board view");
@@ -211,6 +216,10 @@ void Bot::TrackAdEvents() {
     if (video && event.name == "OnAdShow") m_videoEnded = false;
     if (video && (event.name == "OnVideoComplete" || event.name == "OnVideoError")) m_videoEnded = true;
     if (video && (event.name == "OnAdClose" || event.name == "OnAdShowFailed")) m_watchVideoToEnd = false;
+    if (event.kind == sdk::AdKind::RewardVideo) {
+      if (event.name == "OnAdShow") m_rewardedOnScreen = true;
+      if (event.name == "OnAdClose" || event.name == "OnAdShowFailed" || event.name == "OnVideoError") m_rewardedOnScreen = false;
+    }
     if (const char* outcome = Outcome(event.kind, event.name)) ++m_ads[std::string(sdk::AdKindName(event.kind))][outcome];
   }
 }
@@ -222,7 +231,10 @@ bool Bot::ActOnAdverts() {
     if (engine::GameObject* skip = engine::GameObject::Find("AdOverlay/Splash/SkipBtn")) Click(skip, "skip on the splash advert");
     return true;
   }
-  if (!overlay.videoVisible()) return false;
+  if (!overlay.videoVisible()) {
+    m_videoEnded = false;  // the next video starts from its beginning
+    return false;
+  }
   Await("the video advert to end");
   engine::GameObject* skip = engine::GameObject::Find("AdOverlay/Video/SkipBtn");
   engine::GameObject* close = engine::GameObject::Find("AdOverlay/Video/CloseBtn");
@@ -278,20 +290,43 @@ void Bot::ActPlaying() {
   }
   engine::Scene* active = engine::SceneManager::GetActiveScene();
   if (!active || active->name() != Config::kGameSceneName) {
+    if (m_logoutPressed && active && active->name() == Config::kLoginSceneName) {
+      // Logged out: the way in again, as on a first start.
+      engine::Log::Info("bot: logged out; signing in again");
+      m_loggedOut = true;
+      m_loginPressedAt = -1.0;
+      m_wayInSince = engine::Time::time();
+      m_phase = Phase::WayIn;
+      return;
+    }
     Await("the game scene");
     return;
   }
   if (ActOnAdverts()) return;
+  if (Busy()) {
+    Await("an answer from the server");
+    return;
+  }
 
   SuccessView* success = engine::Object::FindObjectOfType<SuccessView>(false);
   if (Shown(success)) {
     if (!m_successSeen) {
       m_successSeen = true;
+      m_revivedThisLevel = false;
       ++m_levelsWon;
       engine::Log::Info("bot: level won (" + std::to_string(m_levelsWon) + " of " + std::to_string(m_options.levels) + ")");
     }
     Await("the level-passed view to close");
     if (CloseAdvertCard()) return;
+    // A full run claims the first level's reward through the rewarded video; the claim
+    // closes the view and the reward view announces the coins. A claim that came to
+    // nothing leaves the view up, and the bot goes on as usual.
+    if (m_options.full && !m_levelClaimAsked && Active(success->m_ShowAdBtn)) {
+      m_levelClaimAsked = true;
+      m_rewardSource = "level";
+      Click(success->m_ShowAdBtn.get(), "the video reward on the level-passed view");
+      return;
+    }
     Click(Active(success->m_NextBtn) ? success->m_NextBtn.get() : success->m_BackBtn.get(), "close on the level-passed view");
     return;
   }
@@ -306,16 +341,22 @@ void Bot::ActPlaying() {
     }
     Await("the level-failed view to close");
     if (CloseAdvertCard()) return;
-    if (Active(fail->m_ReviveBtn)) {
-      if (Click(fail->m_ReviveBtn.get(), "revive on the level-failed view")) m_watchVideoToEnd = true;
-    } else if (Active(fail->m_PureReviveBtn)) {
-      Click(fail->m_PureReviveBtn.get(), "restart on the level-failed view");
+    // A level is revived once (the video watched whole); failing it again restarts it.
+    if (Active(fail->m_ReviveBtn) && !m_revivedThisLevel) {
+      if (Click(fail->m_ReviveBtn.get(), "revive on the level-failed view")) {
+        m_watchVideoToEnd = true;
+        m_revivedThisLevel = true;
+      }
+    } else if (Active(fail->m_SkipBtn)) {
+      if (Click(fail->m_SkipBtn.get(), "restart on the level-failed view")) m_revivedThisLevel = false;
     } else {
-      Click(fail->m_SkipBtn.get(), "restart on the level-failed view");
+      if (Click(fail->m_PureReviveBtn.get(), "restart on the level-failed view")) m_revivedThisLevel = false;
     }
     return;
   }
   m_failSeen = false;
+
+  if (ActOnRewardView()) return;
 
   MainView* board = engine::Object::FindObjectOfType<MainView>(false);
   if (!Shown(board)) {
@@ -325,6 +366,11 @@ void Bot::ActPlaying() {
   const double now = engine::Time::time();
   if (Active(board->m_LevelRoot)) {
     m_startPressedAt = -1.0;
+    if (m_levelsLost < m_options.losses) {
+      // Asked to lose: the bot leaves the board alone until the clock has run out.
+      Await("the clock of level " + std::to_string(board->curLevel()) + " to run out");
+      return;
+    }
     for (const PhraseCharData& d : board->phraseCharDatas()) {
       if (d.isFinish || !d.rectTran) continue;
       const std::size_t cell = static_cast<std::size_t>((d.row - 1) * MainView::kMaxColumn + d.column - 1);
@@ -348,6 +394,10 @@ void Bot::ActPlaying() {
   }
   m_dragTries.clear();
   if (m_levelsWon >= m_options.levels) {
+    if (m_options.full && m_errand != Errand::Done) {
+      ActTour();
+      return;
+    }
     Finish(true, {});
     return;
   }
@@ -362,6 +412,7 @@ void Bot::ActPlaying() {
 
 void Bot::Finish(bool ok, std::string failure) {
   m_ok = ok;
+  m_coinsAfter = UserInfoManager::instance().money;
   m_failure = std::move(failure);
   if (!m_ok) engine::Log::Error("bot: " + m_failure);
   CaptureFinal();
@@ -384,6 +435,18 @@ bool Bot::WriteSummary(std::string& error) const {
   }
   summary["ads"] = ads;
   summary["money"] = UserInfoManager::instance().money;
+  summary["coins_before"] = m_coinsBefore;
+  summary["coins_after"] = m_coinsAfter;
+  summary["rewards_claimed"] = m_rewardsClaimed;
+  summary["wheel_spins"] = m_wheelSpins;
+  summary["pot_taken"] = m_potTaken;
+  nlohmann::ordered_json withdrawals = nlohmann::ordered_json::array();
+  for (const WithdrawalRecord& w : m_withdrawals) {
+    withdrawals.push_back({{"option", w.option}, {"name", w.name}, {"coins", w.coins}, {"accepted", w.accepted}});
+  }
+  summary["withdrawals"] = withdrawals;
+  summary["records_seen"] = m_recordsSeen;
+  summary["shared"] = m_shared;
   summary["errors"] = errors();
   const fs::path path(m_options.summaryFile);
   std::error_code ec;

@@ -5,9 +5,12 @@
 // scene), then plays the levels asked for: presses start, drags each loose tile from its
 // tray slot to its cell, closes the level-passed view, revives or restarts a failed level,
 // and watches the stand-in's adverts to their end or skips them where they may be
-// skipped. It records the scenes entered, levels won and lost, adverts by kind and
-// outcome, the error-level log lines, and a screenshot of each view, notice window and
-// loading screen the first time it is shown.
+// skipped. On a full run it then goes through the coin economy and the settings: a level
+// reward claimed through a rewarded video, the lucky wheel while draws remain, the saving
+// pot, the cheapest withdrawal it can afford, the records, the share pop-up, and a logout
+// followed by a new login. It records the scenes entered, levels won and lost, adverts by
+// kind and outcome, the coins it saw granted and spent, the error-level log lines, and a
+// screenshot of each view, notice window and loading screen the first time it is shown.
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "ScreenshotRecorder.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Vec2.h"
 
 namespace engine {
@@ -29,6 +33,10 @@ class Bot {
  public:
   struct Options {
     int levels = 0;
+    // Times the bot lets a level's clock run out before playing it (the first levels).
+    int losses = 0;
+    // After the levels: claim, wheel, pot, withdrawal, records, share, logout, login.
+    bool full = false;
     std::string summaryFile;    // empty: no summary
     std::string screenshotDir;  // empty: no screenshots
     double timeoutSeconds = 180.0;  // of game time, for the way in
@@ -54,6 +62,9 @@ class Bot {
   const std::string& failure() const { return m_failure; }
   int levelsWon() const { return m_levelsWon; }
   int levelsLost() const { return m_levelsLost; }
+  // True while a rewarded video is on screen: the server pays only for one watched for its
+  // minimum time, so a headless run paces those frames in real time.
+  bool wantsRealTime() const;
 
   // Writes the summary file (when one was asked for); false with `error` when it cannot.
   bool WriteSummary(std::string& error) const;
@@ -62,6 +73,9 @@ class Bot {
 
  private:
   enum class Phase { WayIn, Playing, Finishing, Done };
+  // The full run's errands after the levels, in order.
+  enum class Errand { Wheel, Pot, Withdraw, Share, Settings, Done };
+  enum class Withdrawal { Choose, Selected, Applied, Done };
 
   // A tile being dragged one pointer move per step.
   struct Drag {
@@ -86,6 +100,21 @@ class Bot {
   // Starts the wait for `what` unless it is already the current one.
   void Await(const std::string& what);
   void Finish(bool ok, std::string failure);
+  // True while a request is on its way or the screen is locked (a player waits then).
+  bool Busy() const;
+  // The full run's errands, on the board's start screen; one action per call.
+  void ActTour();
+  void TourWheel();
+  void TourPot();
+  void TourWithdraw();
+  void TourShare();
+  void TourSettings();
+  void NextErrand();
+  // Taps the start screen's `button` for the errand's view, once; false when it was opened
+  // before (and has been closed again: the errand is over) or the button is not there.
+  bool OpenErrandView(const engine::Ref<engine::GameObject>* button, const char* what);
+  // Records the grant on the reward view and closes it; false when the view is not up.
+  bool ActOnRewardView();
 
   Options m_options;
   engine::Engine* m_engine = nullptr;
@@ -117,6 +146,44 @@ class Bot {
   std::size_t m_adEventsSeen = 0;
   // kind name -> outcome ("shown", "complete", "skipped", ...) -> count
   std::map<std::string, std::map<std::string, int>> m_ads;
+
+  double m_wayInSince = 0.0;
+  bool m_revivedThisLevel = false;
+  bool m_rewardedOnScreen = false;
+
+  // The full run.
+  bool m_levelClaimAsked = false;
+  std::string m_rewardSource;  // what the next reward view announces: level, wheel, pot
+  bool m_rewardViewSeen = false;
+  Errand m_errand = Errand::Wheel;
+  bool m_errandViewOpened = false;  // the current errand's view was opened once
+  double m_wheelDrawAt = -1.0;      // a draw asked and not yet announced
+  int m_wheelMisses = 0;
+  bool m_potTried = false;
+  Withdrawal m_withdrawal = Withdrawal::Choose;
+  int m_withdrawOption = 0;
+  std::string m_withdrawName;
+  int m_withdrawCoins = 0;
+  int m_moneyBeforeWithdrawal = 0;
+  int m_selectTries = 0;
+  bool m_recordsOpened = false;
+  bool m_recordsDone = false;
+  bool m_shared = false;
+  bool m_logoutPressed = false;
+  bool m_loggedOut = false;
+  int m_coinsBefore = 0;
+  int m_coinsAfter = 0;
+  std::vector<int> m_rewardsClaimed;
+  std::vector<int> m_wheelSpins;
+  int m_potTaken = 0;
+  struct WithdrawalRecord {
+    int option = 0;
+    std::string name;
+    int coins = 0;
+    bool accepted = false;
+  };
+  std::vector<WithdrawalRecord> m_withdrawals;
+  int m_recordsSeen = -1;  // -1: the records were not opened
 };
 
 }  // namespace tesmaru::launcher

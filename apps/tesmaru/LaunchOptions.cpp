@@ -21,6 +21,9 @@ const char* LaunchOptions::Usage() {
          "  --set KEY=VALUE     override one setting (repeatable; see docs/settings.md)\n"
          "  --bot               play through the UI by itself (docs/bot.md)\n"
          "  --levels N          levels the bot plays once in the game (default 0)\n"
+         "  --losses N          first let a level's clock run out N times (revive, then restart)\n"
+         "  --full              after the levels: claim a reward, spin the wheel, take the pot,\n"
+         "                      withdraw, read the records, share, log out and sign in again\n"
          "  --summary FILE      where the bot writes its JSON summary\n"
          "  --screenshot-dir DIR  a PNG of each view the first time it is shown, and final.png\n"
          "  --help              this text\n";
@@ -110,6 +113,18 @@ bool LaunchOptions::Parse(int argc, char** argv, LaunchOptions& out, std::string
         return false;
       }
       out.levels = levels;
+    } else if (arg == "--losses") {
+      if (!value(text)) return false;
+      int losses = 0;
+      auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), losses);
+      if (ec != std::errc() || ptr != text.data() + text.size() || losses < 0) {
+        error = "--losses needs a whole number, got \"" + text + "\"";
+        return false;
+      }
+      out.losses = losses;
+    } else if (arg == "--full") {
+      if (!noValue()) return false;
+      out.full = true;
     } else if (arg == "--summary") {
       if (!value(out.summaryFile)) return false;
       if (out.summaryFile.empty()) {
@@ -129,8 +144,12 @@ bool LaunchOptions::Parse(int argc, char** argv, LaunchOptions& out, std::string
       return false;
     }
   }
-  if (!out.bot && (out.levels || !out.summaryFile.empty())) {
-    error = "--levels and --summary are for the bot: add --bot";
+  if (!out.bot && (out.levels || out.losses || out.full || !out.summaryFile.empty())) {
+    error = "--levels, --losses, --full and --summary are for the bot: add --bot";
+    return false;
+  }
+  if ((out.losses || out.full) && out.levels == 0) {
+    error = "--losses and --full need the bot to play: add --levels N (1 or more)";
     return false;
   }
   return true;

@@ -19,6 +19,8 @@ struct LaunchOptions {
   std::optional<std::string> sdkConfig;  // the SDK stand-ins' control file
   bool bot = false;                      // the bot plays (Bot.h)
   int levels = 0;                        // levels the bot plays in the game
+  int losses = 0;                        // times the bot lets a level's clock run out
+  bool full = false;                     // the bot's full run after its levels
   std::string summaryFile;               // the bot's JSON summary; empty: none
   std::string screenshotDir;             // screenshots of views; empty: none
   bool help = false;

@@ -5,6 +5,7 @@
 
 #include "client/account/FirstPopView.h"
 #include "client/account/LoginView.h"
+#include "client/net/ProtocolManager.h"
 #include "client/scenes/LoadingUIRoot.h"
 #include "client/ui/VideoEnterBox.h"
 #include "client/ui/ViewBase.h"
@@ -48,7 +49,9 @@ void ScreenshotRecorder::Frame() {
     Shot(names.front());
     return;
   }
-  CollectShown<ViewBase>(names);
+  // A view is shot once the requests it sent on showing are answered, so that its picture
+  // holds the server's figures rather than the blanks it opened with.
+  if (ProtocolManager::instance().queueSize() == 0) CollectShown<ViewBase>(names);
   CollectShown<WindowTips>(names);
   CollectShown<WindowBoxs>(names);
   CollectShown<WindowOnlySureBoxs>(names);

@@ -1,7 +1,7 @@
 #pragma once
 // Writes <dir>/<Name>.png the first time each view, notice window, login panel or the
-// loading screen is shown (Name is its object's name, the template's), and final.png on
-// request. Used by the bot and by plain runs with --screenshot-dir.
+// loading screen is shown (Name is its object's name, the template's; a view once no
+// request is on its way), and final.png on request. Used by the bot and by plain runs with --screenshot-dir.
 #include <set>
 #include <string>
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -205,6 +207,8 @@ int main(int argc, char** argv) {
     if (options.bot) {
       tesmaru::launcher::Bot::Options botOptions;
       botOptions.levels = options.levels;
+      botOptions.losses = options.losses;
+      botOptions.full = options.full;
       botOptions.summaryFile = options.summaryFile;
       botOptions.screenshotDir = options.screenshotDir;
       bot = std::make_unique<tesmaru::launcher::Bot>(botOptions);
@@ -226,7 +230,13 @@ int main(int argc, char** argv) {
       // Headless, the bot runs fixed 1/60 s frames as fast as they compute.
       constexpr double kStep = 1.0 / 60.0;
       const long frames = options.seconds ? static_cast<long>(std::ceil(*options.seconds / kStep - 1e-9)) : -1;
-      for (long i = 0; (frames < 0 || i < frames) && !g_stopSignal && !engine.IsQuitRequested(); ++i) engine.Step(kStep);
+      // A rewarded video the bot watches is paced in real time: the server pays only for
+      // one watched for its minimum time.
+      for (long i = 0; (frames < 0 || i < frames) && !g_stopSignal && !engine.IsQuitRequested(); ++i) {
+        const auto frameStart = std::chrono::steady_clock::now();
+        engine.Step(kStep);
+        if (bot->wantsRealTime()) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(kStep));
+      }
     } else if (options.seconds) {
       constexpr double kStep = 1.0 / 60.0;
       const long frames = static_cast<long>(std::ceil(*options.seconds / kStep - 1e-9));

@@ -51,6 +51,7 @@ void RewardView::BeginShow(const Args& args) {
       engine::Log::Warning("RewardView: the granted coins are not an int");
     }
   }
+  m_AddMoney = added;
   if (m_AddMoneyText) m_AddMoneyText->text = std::to_string(added);
   if (m_TotalMoneyText) m_TotalMoneyText->text = TotalMoneyText(UserInfoManager::instance().money);
 }

@@ -31,6 +31,9 @@ class RewardView : public ViewBase {
   // Coins as cash: divided by the exchange ratio, in its shortest decimal form ("0.35").
   static std::string CashText(int money);
 
+  // The coins of the grant on show.
+  int addMoney() const { return m_AddMoney; }
+
   engine::Ref<engine::GameObject> m_BackBtn;
   engine::Ref<engine::GameObject> m_WithdrawBtn;
   engine::Ref<engine::Text> m_AddMoneyText;
@@ -38,6 +41,9 @@ class RewardView : public ViewBase {
 
  protected:
   void OnCreated() override;
+
+ private:
+  int m_AddMoney = 0;
 };
 
 }  // namespace tesmaru

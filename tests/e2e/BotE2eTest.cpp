@@ -167,6 +167,22 @@ class BotE2eTest : public ::testing::Test {
     return prefs;
   }
 
+  // `tesmaru-server admin --data DIR <command> --json`, parsed.
+  nlohmann::json Admin(const fs::path& serverData, const std::string& command) {
+    const fs::path log = m_dir / ("admin-" + command + ".json");
+    const int rc = RunToEnd({(BinDir() / "tesmaru-server").string(), "admin", "--data", serverData.string(), command,
+                             "--json"},
+                            log, std::chrono::seconds(30));
+    EXPECT_EQ(rc, 0) << ReadFile(log);
+    return nlohmann::json::parse(ReadFile(log), nullptr, false);
+  }
+
+  fs::path WriteFile(const std::string& name, const std::string& text) {
+    const fs::path path = m_dir / name;
+    std::ofstream(path) << text;
+    return path;
+  }
+
   fs::path m_dir;
 };
 
@@ -229,6 +245,101 @@ TEST_F(BotE2eTest, PlaysFiveLevelsWithAdvertsOnThroughPointerInputAndTheLevelCou
   EXPECT_EQ(after["CurLevel"], startLevel + 5) << after;
 }
 
+TEST_F(BotE2eTest, ALevelLetRunOutIsRevivedByAWholeVideoAndRestartedWhenItRunsOutAgain) {
+  // Videos of 4 s: a full-screen one may be skipped from 3 s, so the revive video is
+  // watched whole by choice, not because no skip was offered.
+  const fs::path sdk = WriteFile("sdk.json", R"({"ads": {"videoSeconds": 4}})");
+  BotRun run = RunBot("losses", {"--losses", "2", "--sdk-config", sdk.string()}, 2);
+  ASSERT_EQ(run.exitCode, 0) << run.log;
+  ASSERT_TRUE(run.summary.is_object()) << run.log;
+  EXPECT_EQ(run.summary["levels_lost"], 2) << run.summary.dump(2);
+  EXPECT_EQ(run.summary["levels_won"], 2) << run.summary.dump(2);
+  EXPECT_EQ(run.summary["errors"], nlohmann::json::array()) << run.log;
+  // The first time the clock ran out the level was revived, the second time restarted.
+  const std::size_t revive = run.log.find("bot: tap revive on the level-failed view");
+  const std::size_t restart = run.log.find("bot: tap restart on the level-failed view");
+  ASSERT_NE(revive, std::string::npos) << run.log;
+  ASSERT_NE(restart, std::string::npos) << run.log;
+  EXPECT_LT(revive, restart);
+  EXPECT_EQ(run.log.find("bot: tap revive on the level-failed view", revive + 1), std::string::npos) << run.log;
+  // The revive video ran to its end and the bot closed it then.
+  EXPECT_GE(run.summary["ads"]["fullscreen"].value("complete", 0), 1) << run.summary["ads"].dump(2);
+  EXPECT_NE(run.log.find("bot: tap close on the finished video advert", revive), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("bot: level won (2 of 2)"), std::string::npos) << run.log;
+}
+
+TEST_F(BotE2eTest, TheFullRunAgreesWithTheServersBooksOnCoinsThePotAndTheWithdrawal) {
+  // Rewarded videos of 1.5 s against a server that pays one watched for at least 1 s: the
+  // headless bot must watch them in real time. The pot can be taken the same day, and the
+  // first coins fall 100 short of the cheapest withdrawal, so it needs the claimed coins.
+  const fs::path config = WriteFile(
+      "server.json",
+      R"({"account": {"firstCoins": 2900}, "video": {"minWatchSeconds": 1}, "savingPot": {"maturesNextDay": false}})");
+  const fs::path sdk = WriteFile("sdk.json", R"({"ads": {"videoSeconds": 1.5}})");
+  ServerProcess server;
+  std::string error;
+  ASSERT_TRUE(server.Start(m_dir / "server", config, m_dir / "server.log", error)) << error;
+  const fs::path shots = m_dir / "shots";
+
+  BotRun run = RunBot("full", {"--server", server.url(), "--sdk-config", sdk.string(), "--full", "--screenshot-dir",
+                               shots.string()},
+                      2);
+  ASSERT_EQ(run.exitCode, 0) << run.log;
+  ASSERT_TRUE(run.summary.is_object()) << run.log;
+  const nlohmann::json& sum = run.summary;
+  EXPECT_EQ(sum["ok"], true) << sum.dump(2);
+  EXPECT_EQ(sum["errors"], nlohmann::json::array()) << run.log;
+  EXPECT_EQ(sum["levels_won"], 2) << sum.dump(2);
+  // Logged out from the settings, then in again through the login scene.
+  EXPECT_EQ(sum["scenes"].get<Scenes>(),
+            (Scenes{"Start", "Bridge", "Login", "Bridge", "Game", "Bridge", "Login", "Bridge", "Game"}));
+
+  // One level reward (the server pays 100 a video) and one spin per daily draw (5).
+  EXPECT_EQ(sum["rewards_claimed"], nlohmann::json::array({100})) << sum.dump(2);
+  ASSERT_EQ(sum["wheel_spins"].size(), 5u) << sum.dump(2);
+  int spun = 0;
+  for (const nlohmann::json& prize : sum["wheel_spins"]) {
+    EXPECT_GE(prize.get<int>(), 100);
+    EXPECT_LE(prize.get<int>(), 5000);
+    spun += prize.get<int>();
+  }
+  const int pot = sum["pot_taken"].get<int>();
+  EXPECT_GT(pot, 0) << sum.dump(2);
+  // Every rewarded video was watched to its end: six paid videos.
+  EXPECT_EQ(sum["ads"]["reward"].value("shown", 0), 6) << sum["ads"].dump(2);
+  EXPECT_EQ(sum["ads"]["reward"].value("complete", 0), 6) << sum["ads"].dump(2);
+
+  // The cheapest option, once, accepted; the records list it; the balance adds up.
+  ASSERT_EQ(sum["withdrawals"].size(), 1u) << sum.dump(2);
+  EXPECT_EQ(sum["withdrawals"][0]["option"], 1);
+  EXPECT_EQ(sum["withdrawals"][0]["coins"], 3000);
+  EXPECT_EQ(sum["withdrawals"][0]["accepted"], true);
+  EXPECT_EQ(sum["records_seen"], 1);
+  EXPECT_EQ(sum["shared"], true);
+  EXPECT_NE(run.log.find("sendMsg: type 103"), std::string::npos) << run.log;
+  EXPECT_EQ(sum["coins_before"], 2900);
+  EXPECT_EQ(sum["coins_after"].get<int>(), 2900 + 100 + spun + pot - 3000) << sum.dump(2);
+
+  // The server's books say the same.
+  const nlohmann::json players = Admin(m_dir / "server", "players");
+  ASSERT_TRUE(players.is_array() && players.size() == 1) << players.dump(2);
+  EXPECT_EQ(players[0]["uuid"], sum["uuid"]);
+  EXPECT_EQ(players[0]["money"], sum["coins_after"]) << players.dump(2);
+  EXPECT_EQ(players[0]["savingPotUsable"], 0) << players.dump(2);
+  const nlohmann::json withdrawals = Admin(m_dir / "server", "withdrawals");
+  ASSERT_TRUE(withdrawals.is_array() && withdrawals.size() == 1) << withdrawals.dump(2);
+  EXPECT_EQ(withdrawals[0]["optionId"], 1);
+  EXPECT_EQ(withdrawals[0]["coins"], 3000);
+  EXPECT_EQ(withdrawals[0]["status"], "review");
+  EXPECT_EQ(withdrawals[0]["userId"], players[0]["userId"]);
+
+  // A picture of every view the bot opened.
+  for (const char* view : {"MainView", "SuccessView", "RewardView", "TurntableView", "BankView", "CashView",
+                           "CashRecordView", "SharePopView", "SettingView", "LoginView"}) {
+    EXPECT_TRUE(fs::exists(shots / (std::string(view) + ".png"))) << view;
+  }
+}
+
 TEST_F(BotE2eTest, TimedFullScreenVideosMidLevelAreSkippedAndEveryLevelIsStillWon) {
   // A full-screen video every 2 s of play: they come up mid-level, often under the finger.
   const fs::path config = m_dir / "server.json";
@@ -254,10 +365,14 @@ TEST_F(BotE2eTest, ClientVersionZeroClosesTheLoadingScreenWithoutAnyAdPreloadAnd
   std::string error;
   ASSERT_TRUE(server.Start(m_dir / "server", config, m_dir / "server.log", error)) << error;
 
-  BotRun run = RunBot("pure", {"--server", server.url()}, 2);
+  BotRun run = RunBot("pure", {"--server", server.url(), "--losses", "1"}, 2);
   ASSERT_EQ(run.exitCode, 0) << run.log;
-  // Without adverts the levels are played all the same, and no advert is shown.
+  // Without adverts the levels are played all the same, and no advert is shown; a level
+  // whose clock ran out can only be restarted.
   EXPECT_EQ(run.summary["levels_won"], 2) << run.summary.dump(2);
+  EXPECT_EQ(run.summary["levels_lost"], 1) << run.summary.dump(2);
+  EXPECT_NE(run.log.find("bot: tap restart on the level-failed view"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("bot: tap revive"), std::string::npos) << run.log;
   EXPECT_EQ(run.summary["ads"], nlohmann::json::object()) << run.summary.dump(2);
   EXPECT_EQ(run.summary["scenes"].get<Scenes>(), (Scenes{"Start", "Bridge", "Login", "Bridge", "Game"}));
   EXPECT_EQ(run.summary["errors"], nlohmann::json::array()) << run.log;
@@ -269,6 +384,8 @@ TEST_F(BotE2eTest, BadBotOptionsAreRefusedAsUsageErrorsBeforeAnythingRuns) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bot", "--levels", "-1"}, {"--bot", "--levels", "two"}, {"--summary", "s.json"},
       {"--levels", "1"},           {"--bot=yes"},                {"--bot", "--screenshot-dir="},
+      {"--bot", "--losses", "-2", "--levels", "1"}, {"--bot", "--losses", "1"}, {"--bot", "--full"},
+      {"--full", "--levels", "1"}, {"--bot", "--full=1", "--levels", "1"},
   };
   for (const auto& extra : cases) {
     std::vector<std::string> args = {(BinDir() / "tesmaru").string(), "--headless", "--data-dir",
