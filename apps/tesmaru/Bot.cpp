@@ -1,4 +1,5 @@
 #include "Bot.h"
+#include "BotQueries.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -55,10 +56,6 @@ constexpr double kAfterDropWatchable = 0.2;
 constexpr double kStartRetry = 2.0;
 // Drags of one tile that may fail to keep it in its cell before the bot gives up.
 constexpr int kMaxDragsPerTile = 5;
-
-bool Shown(const engine::Behaviour* view) { return view && view->isActiveAndEnabled() && view->gameObject()->activeInHierarchy(); }
-
-bool Active(const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); }
 
 // What an advert listener event says about the advert's outcome, or null when nothing.
 const char* Outcome(sdk::AdKind kind, const std::string& event) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Bot.h"
+#include "BotQueries.h"
 #include "client/account/SettingView.h"
 #include "client/account/UserInfoManager.h"
 #include "client/game/MainView.h"
@@ -31,16 +32,6 @@ constexpr double kDrawGiveUp = 1.0;
 constexpr int kMaxWheelMisses = 2;
 // Taps on a withdrawal tile that may fail to select it.
 constexpr int kMaxSelectTries = 3;
-
-bool Shown(const engine::Behaviour* view) { return view && view->isActiveAndEnabled() && view->gameObject()->activeInHierarchy(); }
-
-bool Active(const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); }
-
-template <typename View>
-View* ShownView() {
-  View* view = engine::Object::FindObjectOfType<View>(false);
-  return Shown(view) ? view : nullptr;
-}
 
 const char* ErrandName(int errand) {
   static const char* const kNames[] = {"the lucky wheel", "the saving pot", "the withdrawal", "the share pop-up",
