@@ -274,7 +274,8 @@ TEST_F(BotE2eTest, TheFullRunAgreesWithTheServersBooksOnCoinsThePotAndTheWithdra
   // first coins fall 100 short of the cheapest withdrawal, so it needs the claimed coins.
   const fs::path config = WriteFile(
       "server.json",
-      R"({"account": {"firstCoins": 2900}, "video": {"minWatchSeconds": 1}, "savingPot": {"maturesNextDay": false}})");
+      R"({"account": {"firstCoins": 2900}, "video": {"minWatchSeconds": 1},
+          "savingPot": {"maturesNextDay": false, "sharePercent": 20, "dailyCap": 100000}})");
   const fs::path sdk = WriteFile("sdk.json", R"({"ads": {"videoSeconds": 1.5}})");
   ServerProcess server;
   std::string error;
@@ -303,8 +304,11 @@ TEST_F(BotE2eTest, TheFullRunAgreesWithTheServersBooksOnCoinsThePotAndTheWithdra
     EXPECT_LE(prize.get<int>(), 5000);
     spun += prize.get<int>();
   }
+  // The pot held a fifth of every paid video's coins, and the bot took all of it.
+  int potFilled = 100 * 20 / 100;
+  for (const nlohmann::json& prize : sum["wheel_spins"]) potFilled += prize.get<int>() * 20 / 100;
   const int pot = sum["pot_taken"].get<int>();
-  EXPECT_GT(pot, 0) << sum.dump(2);
+  EXPECT_EQ(pot, potFilled) << sum.dump(2);
   // Every rewarded video was watched to its end: six paid videos.
   EXPECT_EQ(sum["ads"]["reward"].value("shown", 0), 6) << sum["ads"].dump(2);
   EXPECT_EQ(sum["ads"]["reward"].value("complete", 0), 6) << sum["ads"].dump(2);
