@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -27,7 +29,7 @@ namespace {
 constexpr const char* kUsage =
     "usage:\n"
     "  tesmaru-server serve --listen HOST:PORT --data DIR [--config FILE]\n"
-    "                       [--tls-cert FILE --tls-key FILE]\n"
+    "                       [--tls-cert FILE --tls-key FILE] [--parent PID]\n"
     "  tesmaru-server admin --data DIR [--json] players | withdrawals | approve ID |\n"
     "                       reject ID | grant UUID COINS | disable UUID | enable UUID\n";
 
@@ -50,7 +52,7 @@ bool SplitHostPort(const std::string& text, std::string& host, int& port) {
 }
 
 int Serve(const std::vector<std::string>& args) {
-  std::string listen, dataDir, configFile, cert, key;
+  std::string listen, dataDir, configFile, cert, key, parent;
   for (std::size_t i = 0; i < args.size(); ++i) {
     auto value = [&](std::string& out) {
       if (i + 1 >= args.size()) return false;
@@ -64,6 +66,7 @@ int Serve(const std::vector<std::string>& args) {
     else if (a == "--config") ok = value(configFile);
     else if (a == "--tls-cert") ok = value(cert);
     else if (a == "--tls-key") ok = value(key);
+    else if (a == "--parent") ok = value(parent);
     else return Usage("unknown option " + a);
     if (!ok) return Usage(a + " needs a value");
   }
@@ -71,6 +74,12 @@ int Serve(const std::vector<std::string>& args) {
   if (listen.empty() || !SplitHostPort(listen, where.host, where.port))
     return Usage("--listen HOST:PORT is required");
   if (dataDir.empty()) return Usage("--data DIR is required");
+  pid_t parentPid = 0;
+  if (!parent.empty()) {
+    if (parent.size() > 9 || parent.find_first_not_of("0123456789") != std::string::npos || std::stol(parent) < 2)
+      return Usage("--parent needs a process id");
+    parentPid = static_cast<pid_t>(std::stol(parent));
+  }
   where.certFile = cert;
   where.keyFile = key;
 
@@ -92,6 +101,15 @@ int Serve(const std::vector<std::string>& args) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+  // Started by a game for its own use: the kernel sends SIGTERM when the game goes, however
+  // it goes (killed outright too), and the server stops as on any SIGTERM. A parent already
+  // gone before this line (the process was handed to another) stops it at once.
+  if (parentPid != 0) {
+    if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parentPid) {
+      engine::Log::Error("tesmaru-server: process " + parent + " that started it is gone");
+      return 1;
+    }
+  }
   ::umask(077);
 
   auto dir = server::DataDir::Prepare(dataDir, error);

@@ -95,7 +95,9 @@ bool BundledServer::Start(const std::string& binary, const std::string& dataDir,
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   const std::string data = serverDir.string() + "/";
-  std::vector<std::string> args = {binary, "serve", "--listen", "127.0.0.1:0", "--data", data};
+  // --parent: the server stops when the game ends, even when the game is killed outright.
+  std::vector<std::string> args = {binary, "serve", "--listen", "127.0.0.1:0", "--data", data,
+                                   "--parent", std::to_string(::getpid())};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -1,7 +1,10 @@
 // The bot against the real binaries: bin/tesmaru --headless --bot, with the game's own
 // bundled server or a tesmaru-server started here with a settings file.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,9 +48,8 @@ std::vector<char*> Argv(std::vector<std::string>& args) {
   return argv;
 }
 
-// Runs a program with its output in `logFile`; its exit code, or -1 when it did not end
-// by itself within `timeout` (it is killed then).
-int RunToEnd(std::vector<std::string> args, const fs::path& logFile, std::chrono::seconds timeout) {
+// Starts a program with its output in `logFile`; its process id, or 0 when it cannot start.
+pid_t Spawn(std::vector<std::string> args, const fs::path& logFile) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -55,7 +58,14 @@ int RunToEnd(std::vector<std::string> args, const fs::path& logFile, std::chrono
   std::vector<char*> argv = Argv(args);
   const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
+  return rc == 0 ? pid : 0;
+}
+
+// Runs a program with its output in `logFile`; its exit code, or -1 when it did not end
+// by itself within `timeout` (it is killed then).
+int RunToEnd(std::vector<std::string> args, const fs::path& logFile, std::chrono::seconds timeout) {
+  const pid_t pid = Spawn(std::move(args), logFile);
+  if (pid == 0) return -1;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   int status = 0;
   while (waitpid(pid, &status, WNOHANG) == 0) {
@@ -67,6 +77,19 @@ int RunToEnd(std::vector<std::string> args, const fs::path& logFile, std::chrono
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// True when something accepts connections on 127.0.0.1:port.
+bool Listening(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return connected;
 }
 
 // tesmaru-server on a free loopback port, stopped when this goes.
@@ -382,6 +405,40 @@ TEST_F(BotE2eTest, ClientVersionZeroClosesTheLoadingScreenWithoutAnyAdPreloadAnd
   EXPECT_EQ(run.summary["errors"], nlohmann::json::array()) << run.log;
   EXPECT_EQ(run.log.find("OnAdPreloadMsg"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("PreloadAd"), std::string::npos) << run.log;
+}
+
+TEST_F(BotE2eTest, TheBundledServerStopsWhenTheGameIsKilledOutright) {
+  // A game that is killed has no chance to stop its server; the server notices by itself.
+  const fs::path log = m_dir / "killed.log";
+  const pid_t game = Spawn({(BinDir() / "tesmaru").string(), "--headless", "--data-dir", (m_dir / "data").string()}, log);
+  ASSERT_NE(game, 0);
+  int port = 0;
+  const std::string marker = "bundled server listening on http://127.0.0.1:";
+  for (int i = 0; i < 1500 && port == 0; ++i) {
+    const std::string text = ReadFile(log);
+    if (const std::size_t at = text.find(marker); at != std::string::npos) port = std::atoi(text.c_str() + at + marker.size());
+    if (port == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_GT(port, 0) << ReadFile(log);
+  EXPECT_TRUE(Listening(port));
+  kill(game, SIGKILL);
+  int status = 0;
+  waitpid(game, &status, 0);
+
+  bool stopped = false;
+  for (int i = 0; i < 500 && !stopped; ++i) {
+    stopped = !Listening(port);
+    if (!stopped) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(stopped) << "the bundled server still serves port " << port;
+  // It stopped the orderly way, closing its store.
+  const fs::path serverLog = m_dir / "data" / "server" / "server.log";
+  for (int i = 0; i < 250 && ReadFile(serverLog).find("store closed") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const std::string text = ReadFile(serverLog);
+  EXPECT_NE(text.find("stopping on SIGTERM"), std::string::npos) << text;
+  EXPECT_NE(text.find("store closed"), std::string::npos) << text;
 }
 
 TEST_F(BotE2eTest, BadBotOptionsAreRefusedAsUsageErrorsBeforeAnythingRuns) {

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -60,6 +61,24 @@ TEST(ServeTest, RequestInFlightAtSigtermIsAnsweredBeforeExit) {
   EXPECT_NE(answer.find("\"localMsgSecret\""), std::string::npos);
   EXPECT_EQ(server.Wait(), 0);
   EXPECT_LT(ConnectLoopback(server.port()), 0);  // no longer listening
+}
+
+TEST(ServeTest, AParentThatIsNotTheStarterOrNoProcessIdIsRefused) {
+  const std::string data = ::testing::TempDir() + "serve-parent-" + std::to_string(getpid());
+  struct Case {
+    std::string parent;
+    int exitCode;  // 2: a usage error; 1: refused at start
+  };
+  // getppid() is whatever started this test: a live process, but not the server's parent.
+  const Case cases[] = {{"abc", 2}, {"1", 2}, {"-5", 2}, {"12345678901", 2}, {std::to_string(getppid()), 1}};
+  for (const Case& c : cases) {
+    const std::string command = ServerProcess::Binary() + " serve --listen 127.0.0.1:0 --data " + data +
+                                " --parent '" + c.parent + "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.parent;
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.parent;
+  }
+  std::system(("rm -rf '" + data + "'").c_str());
 }
 
 TEST(ServeTest, ServesHttpsWithTheGivenCertificate) {
