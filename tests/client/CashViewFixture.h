@@ -54,21 +54,6 @@ class CashViewFixture : public MainViewFixture {
     MainViewFixture::TearDown();
   }
 
-  // Steps frames, giving the network a moment between them, until `done` holds.
-  bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < until) {
-      Frame();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-  }
-  // Waits until the queue has no request left.
-  bool Settle() {
-    return RunUntil([] { return ProtocolManager::instance().queueSize() == 0; });
-  }
-  void RunFor(int ms) { RunUntil([] { return false; }, ms); }
 
   template <typename T>
   T* ShowAndGet(ViewType type) {

@@ -5,9 +5,11 @@
 // test's own, and recording stand-ins for the ad layer. Skips when the content is not built.
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "client/game/GameAdvertiser.h"
 #include "client/game/GameComponents.h"
 #include "client/game/MainView.h"
+#include "client/net/ProtocolManager.h"
 #include "client/ui/ViewManager.h"
 #include "client/util/BlackTortoise.h"
 #include "engine/core/Random.h"
@@ -121,6 +124,24 @@ class MainViewFixture : public ViewTestFixture {
     user.bannerAdId.clear();
     user.redPacketSysList().clear();
   }
+
+  // Frames of 1/60 s, giving a network a moment between them, until `done` holds; false
+  // after `timeoutMs` of real time.
+  bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+      Frame();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  // Lets the request queue go idle: every request answered and handled.
+  bool Settle() {
+    return RunUntil([] { return ProtocolManager::instance().queueSize() == 0; });
+  }
+  // Frames for `ms` of real time, to show that nothing more happens.
+  void RunFor(int ms) { RunUntil([] { return false; }, ms); }
 
   // Installs the phrase table (scrambled like the shipped one), then builds the scene.
   // With no rows the shipped phrase table is used.

@@ -105,24 +105,6 @@ class RewardViewsFixture : public MainViewFixture {
     return plain ? nlohmann::json::parse(*plain, nullptr, false) : nlohmann::json();
   }
 
-  // Frames of 1/60 s until `done` holds; false after `timeoutMs` of real time.
-  bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < until) {
-      Frame();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-  }
-  // Lets the queue go idle: every request answered and handled.
-  bool Settle() {
-    return RunUntil([] { return ProtocolManager::instance().queueSize() == 0; });
-  }
-  // Frames for `ms` of real time, to show that nothing more happens.
-  void RunFor(int ms) {
-    RunUntil([] { return false; }, ms);
-  }
   static int lockRef() { return ScreenManager::instance().lockRef(); }
 
   ScriptedServer server;
