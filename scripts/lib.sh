@@ -7,8 +7,15 @@ JOBS="${TESMARU_JOBS:-$(nproc)}"
 
 # Installs the packages of scripts/packages.txt that are missing, as root or through sudo.
 ensure_packages() {
+  ensure_package_list "$ROOT/scripts/packages.txt"
+}
+
+# ensure_package_list FILE...: installs the missing packages named in the files (one a
+# line, comments allowed). A test suite that needs more than the build calls it with its
+# own list, so scripts/play never installs what only the tests use.
+ensure_package_list() {
   local wanted missing=()
-  wanted=$(grep -vE '^\s*(#|$)' "$ROOT/scripts/packages.txt")
+  wanted=$(cat "$@" | grep -vE '^\s*(#|$)')
   for p in $wanted; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
@@ -31,6 +38,11 @@ ensure_packages() {
 # configure_and_build DIR [cmake args...]
 configure_and_build() {
   local dir="$1"; shift
-  cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="${TESMARU_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
+  local launcher=()
+  # A compiler cache, when the machine has one, makes rebuilds in other folders cheap.
+  if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="${TESMARU_BUILD_TYPE:-RelWithDebInfo}" "${launcher[@]}" "$@" >/dev/null
   cmake --build "$dir" -j "$JOBS"
 }
