@@ -2,16 +2,14 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <climits>
 #include <ctime>
-#include <map>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
+#include "server/admin/Operator.h"
 #include "server/admin/TextTable.h"
-#include "server/economy/Economy.h"
 #include "server/store/DataDir.h"
 #include "server/store/sqlite/SqliteStore.h"
 
@@ -49,18 +47,13 @@ bool ParseInt(const std::string& text, long long& out) {
   return used == text.size();
 }
 
-// Raised by a command to refuse with a message and exit code 1.
-struct Refused : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
+// Formats the operator's operations for the terminal (tables) or for scripts (--json).
 class Admin {
  public:
-  Admin(Store& store, bool asJson, std::ostream& out) : m_store(store), m_json(asJson), m_out(out) {}
+  Admin(Store& store, bool asJson, std::ostream& out) : m_operator(store), m_json(asJson), m_out(out) {}
 
   void Players() {
-    std::vector<Account> accounts;
-    m_store.Transact([&](StoreSession& s) { accounts = s.Accounts(); });
+    std::vector<Account> accounts = m_operator.Players();
     if (m_json) {
       json list = json::array();
       for (const auto& a : accounts)
@@ -85,19 +78,13 @@ class Admin {
   }
 
   void Withdrawals() {
-    std::vector<Withdrawal> list;
-    std::map<std::int64_t, std::string> uuids;
-    m_store.Transact([&](StoreSession& s) {
-      s.SettleDue(Economy::SystemNow());
-      list = s.Withdrawals(0);
-      for (const auto& a : s.Accounts()) uuids[a.id] = a.uuid;
-    });
+    std::vector<Operator::WithdrawalRow> list = m_operator.Withdrawals();
     if (m_json) {
       json out = json::array();
-      for (const auto& w : list)
+      for (const auto& [w, uuid] : list)
         out.push_back(json{{"id", w.id},
                            {"userId", w.accountId},
-                           {"uuid", uuids[w.accountId]},
+                           {"uuid", uuid},
                            {"optionId", w.optionId},
                            {"amount", w.amount},
                            {"coins", w.coins},
@@ -108,34 +95,15 @@ class Admin {
       return;
     }
     TextTable t({"ID", "USER", "UUID", "OPTION", "AMOUNT", "COINS", "STATUS", "CREATED", "DUE"});
-    for (const auto& w : list)
-      t.Add({std::to_string(w.id), std::to_string(w.accountId), uuids[w.accountId],
-             std::to_string(w.optionId), w.amount, std::to_string(w.coins), StatusName(w.status),
-             IsoTime(w.createdAt), IsoTime(w.dueAt)});
+    for (const auto& [w, uuid] : list)
+      t.Add({std::to_string(w.id), std::to_string(w.accountId), uuid, std::to_string(w.optionId),
+             w.amount, std::to_string(w.coins), StatusName(w.status), IsoTime(w.createdAt),
+             IsoTime(w.dueAt)});
     t.Print(m_out);
   }
 
-  // Pays (approve) or refuses and refunds (reject) an application under review.
   void Decide(std::int64_t id, bool approve) {
-    Withdrawal result;
-    m_store.Transact([&](StoreSession& s) {
-      const std::int64_t now = Economy::SystemNow();
-      s.SettleDue(now);
-      auto w = s.WithdrawalById(id);
-      if (!w) throw Refused("no withdrawal with id " + std::to_string(id));
-      if (w->status != WithdrawalStatus::kUnderReview)
-        throw Refused("withdrawal " + std::to_string(id) + " is already " + StatusName(w->status));
-      if (!approve) {
-        auto a = s.AccountById(w->accountId);
-        if (!a) throw Refused("the account of withdrawal " + std::to_string(id) + " is gone");
-        a->money = std::min<std::int64_t>(INT32_MAX, a->money + w->coins);
-        s.UpdateAccount(*a);
-      }
-      w->status = approve ? WithdrawalStatus::kPaid : WithdrawalStatus::kRejected;
-      w->settledAt = now;
-      s.SetWithdrawalStatus(w->id, w->status, now);
-      result = *w;
-    });
+    Withdrawal result = m_operator.Decide(id, approve);
     if (m_json)
       m_out << json{{"id", result.id}, {"status", StatusName(result.status)}}.dump() << '\n';
     else
@@ -144,18 +112,7 @@ class Admin {
   }
 
   void Grant(const std::string& uuid, long long coins) {
-    Account result;
-    m_store.Transact([&](StoreSession& s) {
-      auto a = s.AccountByUuid(uuid);
-      if (!a) throw Refused("no player with uuid " + uuid);
-      long long money = a->money + coins;
-      if (money < 0 || money > INT32_MAX)
-        throw Refused("the balance would be " + std::to_string(money) + ", outside 0.." +
-                      std::to_string(INT32_MAX));
-      a->money = money;
-      s.UpdateAccount(*a);
-      result = *a;
-    });
+    Account result = m_operator.Grant(uuid, coins);
     if (m_json)
       m_out << json{{"uuid", result.uuid}, {"money", result.money}}.dump() << '\n';
     else
@@ -163,12 +120,7 @@ class Admin {
   }
 
   void SetDisabled(const std::string& uuid, bool disabled) {
-    m_store.Transact([&](StoreSession& s) {
-      auto a = s.AccountByUuid(uuid);
-      if (!a) throw Refused("no player with uuid " + uuid);
-      a->disabled = disabled;
-      s.UpdateAccount(*a);
-    });
+    m_operator.SetDisabled(uuid, disabled);
     if (m_json)
       m_out << json{{"uuid", uuid}, {"disabled", disabled}}.dump() << '\n';
     else
@@ -176,7 +128,7 @@ class Admin {
   }
 
  private:
-  Store& m_store;
+  Operator m_operator;
   bool m_json;
   std::ostream& m_out;
 };
@@ -237,7 +189,7 @@ int AdminCommand::Run(const std::vector<std::string>& args, std::ostream& out, s
     } else {
       admin.SetDisabled(words[1], command == "disable");
     }
-  } catch (const Refused& e) {
+  } catch (const Operator::Refused& e) {
     err << "tesmaru-server admin: " << e.what() << '\n';
     return 1;
   } catch (const std::exception& e) {

@@ -1,0 +1,83 @@
+#include "server/admin/Operator.h"
+
+#include <climits>
+#include <map>
+
+namespace server {
+
+std::vector<Account> Operator::Players() {
+  std::vector<Account> accounts;
+  m_store.Transact([&](StoreSession& s) { accounts = s.Accounts(); });
+  return accounts;
+}
+
+std::vector<Operator::WithdrawalRow> Operator::Withdrawals() {
+  std::vector<WithdrawalRow> rows;
+  const std::int64_t now = m_clock();
+  m_store.Transact([&](StoreSession& s) {
+    rows.clear();
+    s.SettleDue(now);
+    std::map<std::int64_t, std::string> uuids;
+    for (const auto& a : s.Accounts()) uuids[a.id] = a.uuid;
+    for (auto& w : s.Withdrawals(0)) {
+      std::string uuid = uuids[w.accountId];
+      rows.push_back(WithdrawalRow{std::move(w), std::move(uuid)});
+    }
+  });
+  return rows;
+}
+
+Withdrawal Operator::Decide(std::int64_t id, bool approve) {
+  Withdrawal result;
+  const std::int64_t now = m_clock();
+  m_store.Transact([&](StoreSession& s) {
+    s.SettleDue(now);
+    auto w = s.WithdrawalById(id);
+    if (!w) throw Refused("no withdrawal with id " + std::to_string(id));
+    if (w->status != WithdrawalStatus::kUnderReview)
+      throw Refused("withdrawal " + std::to_string(id) + " is already " +
+                    (w->status == WithdrawalStatus::kPaid ? "paid" : "rejected"));
+    if (!approve) {
+      auto a = s.AccountById(w->accountId);
+      if (!a) throw Refused("the account of withdrawal " + std::to_string(id) + " is gone");
+      // A refund that does not fit would lose coins; the operator can approve it instead.
+      if (a->money + w->coins > INT32_MAX)
+        throw Refused("refunding withdrawal " + std::to_string(id) + " would take the balance past " +
+                      std::to_string(INT32_MAX) + "; approve it or lower the balance first");
+      a->money += w->coins;
+      s.UpdateAccount(*a);
+    }
+    w->status = approve ? WithdrawalStatus::kPaid : WithdrawalStatus::kRejected;
+    w->settledAt = now;
+    s.SetWithdrawalStatus(w->id, w->status, now);
+    result = *w;
+  });
+  return result;
+}
+
+Account Operator::Grant(const std::string& uuid, std::int64_t coins) {
+  Account result;
+  m_store.Transact([&](StoreSession& s) {
+    auto a = s.AccountByUuid(uuid);
+    if (!a) throw Refused("no player with uuid " + uuid);
+    std::int64_t money = a->money + coins;
+    if (money < 0 || money > INT32_MAX)
+      throw Refused("the balance would be " + std::to_string(money) + ", outside 0.." +
+                    std::to_string(INT32_MAX));
+    a->money = money;
+    s.UpdateAccount(*a);
+    result = *a;
+  });
+  return result;
+}
+
+void Operator::SetDisabled(const std::string& uuid, bool disabled) {
+  m_store.Transact([&](StoreSession& s) {
+    auto a = s.AccountByUuid(uuid);
+    if (!a) throw Refused("no player with uuid " + uuid);
+    a->disabled = disabled;
+    s.UpdateAccount(*a);
+  });
+}
+
+}  // namespace server

@@ -1,0 +1,46 @@
+#pragma once
+// The operator's operations on a store: list players and withdrawals, decide an
+// application under review, grant coins, block an account. The admin command line and the
+// operator's console both go through these, so every rule (and every ledger row) lives in
+// one place. Each operation is one store transaction.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "server/economy/Economy.h"
+#include "server/store/Store.h"
+
+namespace server {
+
+class Operator {
+ public:
+  // An operation refused for a reason the operator can act on (unknown id, already
+  // decided, balance out of range); the message says which.
+  struct Refused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+  };
+
+  struct WithdrawalRow {
+    Withdrawal withdrawal;
+    std::string uuid;  // the player's
+  };
+
+  explicit Operator(Store& store, Economy::Clock clock = &Economy::SystemNow)
+      : m_store(store), m_clock(std::move(clock)) {}
+
+  std::vector<Account> Players();
+  // Every application, newest first, with those whose review is over marked paid.
+  std::vector<WithdrawalRow> Withdrawals();
+  // Pays (approve) or refuses and refunds (reject) an application under review.
+  Withdrawal Decide(std::int64_t id, bool approve);
+  // Adds `coins` (negative removes) to the player's balance; returns the account after.
+  Account Grant(const std::string& uuid, std::int64_t coins);
+  void SetDisabled(const std::string& uuid, bool disabled);
+
+ private:
+  Store& m_store;
+  Economy::Clock m_clock;
+};
+
+}  // namespace server
