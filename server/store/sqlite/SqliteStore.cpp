@@ -3,69 +3,17 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "server/store/Migrations.h"
 #include "server/store/sqlite/SqliteSession.h"
 
 namespace server {
 namespace {
-
-// Migration i (1-based) brings the schema from version i-1 to i. Append only.
-const std::vector<const char*>& Migrations() {
-  static const std::vector<const char*> list = {
-      R"sql(
-      CREATE TABLE accounts (
-        id INTEGER PRIMARY KEY,
-        uuid TEXT NOT NULL UNIQUE,
-        object_id TEXT NOT NULL UNIQUE,
-        nickname TEXT NOT NULL,
-        avatar TEXT NOT NULL,
-        imei TEXT NOT NULL,
-        oaid TEXT NOT NULL,
-        android_id TEXT NOT NULL,
-        money INTEGER NOT NULL CHECK (money >= 0),
-        disabled INTEGER NOT NULL DEFAULT 0,
-        created_at INTEGER NOT NULL,
-        day INTEGER NOT NULL,
-        videos_today INTEGER NOT NULL,
-        draws_today INTEGER NOT NULL,
-        pot_collected_today INTEGER NOT NULL,
-        pot_pending INTEGER NOT NULL,
-        pot_usable INTEGER NOT NULL,
-        pot_taken_today INTEGER NOT NULL);
-      CREATE TABLE sessions (
-        token_hash TEXT PRIMARY KEY,
-        account_id INTEGER NOT NULL REFERENCES accounts (id),
-        expires_at INTEGER NOT NULL);
-      CREATE INDEX sessions_expiry ON sessions (expires_at);
-      CREATE TABLE video_tickets (
-        key_hash TEXT PRIMARY KEY,
-        account_id INTEGER NOT NULL REFERENCES accounts (id),
-        kind INTEGER NOT NULL,
-        ad_unit TEXT NOT NULL,
-        prize INTEGER NOT NULL,
-        issued_at INTEGER NOT NULL,
-        expires_at INTEGER NOT NULL,
-        used_at INTEGER NOT NULL DEFAULT 0);
-      CREATE INDEX video_tickets_expiry ON video_tickets (expires_at);
-      CREATE TABLE withdrawals (
-        id INTEGER PRIMARY KEY AUTOINCREMENT,
-        account_id INTEGER NOT NULL REFERENCES accounts (id),
-        option_id INTEGER NOT NULL,
-        amount TEXT NOT NULL,
-        coins INTEGER NOT NULL,
-        status INTEGER NOT NULL,
-        created_at INTEGER NOT NULL,
-        due_at INTEGER NOT NULL,
-        settled_at INTEGER NOT NULL DEFAULT 0);
-      CREATE INDEX withdrawals_account ON withdrawals (account_id, option_id, created_at);
-      CREATE INDEX withdrawals_due ON withdrawals (status, due_at);
-      )sql",
-  };
-  return list;
-}
 
 void Exec(sqlite3* db, const char* sql) {
   char* message = nullptr;
@@ -76,17 +24,19 @@ void Exec(sqlite3* db, const char* sql) {
   }
 }
 
-int UserVersion(sqlite3* db) {
+// The first integer of the first row of `sql` (0 when there is no row or it is NULL).
+std::int64_t Scalar(sqlite3* db, const char* sql) {
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr);
-  int version = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+    throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db));
+  std::int64_t value = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
   sqlite3_finalize(st);
-  return version;
+  return value;
 }
 
 }  // namespace
 
-int SqliteStore::SchemaVersion() { return static_cast<int>(Migrations().size()); }
+int SqliteStore::SchemaVersion() { return LatestSchemaVersion(); }
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, bool durable,
                                                std::string& error) {
@@ -124,21 +74,47 @@ void SqliteStore::Migrate() {
   std::lock_guard lock(m_mutex);
   Exec(m_db, "BEGIN IMMEDIATE");
   try {
-    int version = UserVersion(m_db);
-    const auto& steps = Migrations();
-    if (version > static_cast<int>(steps.size()))
-      throw std::runtime_error("schema version " + std::to_string(version) +
-                               " is newer than this server knows (" +
-                               std::to_string(steps.size()) + ")");
-    for (int v = version; v < static_cast<int>(steps.size()); ++v) {
-      Exec(m_db, steps[static_cast<std::size_t>(v)]);
-      Exec(m_db, ("PRAGMA user_version = " + std::to_string(v + 1)).c_str());
-      engine::Log::Info("store: migrated the schema to version " + std::to_string(v + 1));
-    }
+    Exec(m_db,
+         "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, "
+         "applied_at INTEGER NOT NULL, what TEXT NOT NULL)");
+    int version = static_cast<int>(Scalar(m_db, "SELECT MAX(version) FROM schema_version"));
+    // Databases made before the version table kept their version in user_version.
+    const int legacy = static_cast<int>(Scalar(m_db, "PRAGMA user_version"));
+    for (int v = version + 1; v <= legacy; ++v)
+      Exec(m_db, ("INSERT INTO schema_version (version, applied_at, what) VALUES (" + std::to_string(v) +
+                  ", 0, 'recorded from user_version')").c_str());
+    version = std::max(version, legacy);
+    if (version > LatestSchemaVersion()) throw std::runtime_error(NewerSchemaMessage(version));
     Exec(m_db, "COMMIT");
   } catch (...) {
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
+  }
+  // Each step commits with its record, so a step that fails leaves the ones before it.
+  for (const auto& step : Migrations()) {
+    Exec(m_db, "BEGIN IMMEDIATE");
+    try {
+      const int version = static_cast<int>(Scalar(m_db, "SELECT MAX(version) FROM schema_version"));
+      if (step.version > version) {
+        Exec(m_db, step.sqlite);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(m_db, "INSERT INTO schema_version (version, applied_at, what) VALUES (?, ?, ?)",
+                           -1, &st, nullptr);
+        sqlite3_bind_int(st, 1, step.version);
+        sqlite3_bind_int64(st, 2, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+        sqlite3_bind_text(st, 3, step.what, -1, SQLITE_STATIC);
+        const int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(m_db));
+        Exec(m_db, ("PRAGMA user_version = " + std::to_string(step.version)).c_str());
+        engine::Log::Info("store: migrated the schema to version " + std::to_string(step.version) + " (" +
+                          step.what + ")");
+      }
+      Exec(m_db, "COMMIT");
+    } catch (...) {
+      sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
   }
 }
 
