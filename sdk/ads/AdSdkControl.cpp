@@ -53,7 +53,7 @@ void AdSdkControl::Reset() {
   m_outcome.fill(AdOutcome::None);
   m_loadTimeoutSeconds = 10.0f;
   m_emptyFeed = false;
-  m_videoSeconds = 15.0f;
+  m_videoSeconds = 6.0f;
   m_splashSeconds = 5.0f;
   m_preEcpm = "350.00";
   m_networkName = "pangle";

@@ -48,7 +48,7 @@ class AdSdkControl {
   void SetForcedOutcome(AdOutcome outcome) { m_outcome.fill(outcome); }
   void SetForcedOutcome(AdKind kind, AdOutcome outcome) { m_outcome[Index(kind)] = outcome; }
   AdOutcome forcedOutcome(AdKind kind) const { return m_outcome[Index(kind)]; }
-  // Length of rewarded and full-screen videos (default 15 s) and of the splash (5 s).
+  // Length of rewarded and full-screen videos (default 6 s) and of the splash (5 s).
   void SetVideoSeconds(float seconds) { m_videoSeconds = seconds; }
   float videoSeconds() const { return m_videoSeconds; }
   void SetSplashSeconds(float seconds) { m_splashSeconds = seconds; }
@@ -88,7 +88,7 @@ class AdSdkControl {
   std::array<AdOutcome, kAdKindCount> m_outcome{};
   float m_loadTimeoutSeconds = 10.0f;
   bool m_emptyFeed = false;
-  float m_videoSeconds = 15.0f;
+  float m_videoSeconds = 6.0f;
   float m_splashSeconds = 5.0f;
   std::string m_preEcpm;
   std::string m_networkName;

@@ -178,9 +178,9 @@ ServerConfig ServerConfig::Defaults() {
       {"m_banner_ad", "banner_tesmaru_01"},
       {"m_kaiping_ad", "splash_tesmaru_01"},
       {"m_xinxiliu_ad", "native_tesmaru_01"},
-      {"autoFullVideoTime", "60,45,30,40"},
+      {"autoFullVideoTime", "300,120,300,180"},
       {"m_fullVideoId", "full_tesmaru_01"},
-      {"FullVideoType", "1,2,3,4"},
+      {"FullVideoType", "2,4"},
       {"m_appId", "5000001"},
       {"weixinId", "wx00000000tesmaru"},
   };
