@@ -2,6 +2,7 @@
 #include "BotQueries.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -431,6 +432,14 @@ bool Bot::WriteSummary(std::string& error) const {
     for (const auto& [outcome, count] : outcomes) ads[kind][outcome] = count;
   }
   summary["ads"] = ads;
+  // The advert pace a player meets: full-screen videos per level played (won or lost).
+  const int played = m_levelsWon + m_levelsLost;
+  int fullscreenShown = 0;
+  if (auto it = m_ads.find("fullscreen"); it != m_ads.end()) {
+    if (auto shown = it->second.find("shown"); shown != it->second.end()) fullscreenShown = shown->second;
+  }
+  summary["fullscreen_per_level"] =
+      played > 0 ? std::floor(100.0 * fullscreenShown / played + 0.5) / 100.0 : 0.0;
   summary["money"] = UserInfoManager::instance().money;
   summary["coins_before"] = m_coinsBefore;
   summary["coins_after"] = m_coinsAfter;
