@@ -1,6 +1,5 @@
 #include "client/rewards/CashView.h"
 
-#include <charconv>
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
@@ -8,14 +7,13 @@
 #include "client/account/UserInfoManager.h"
 #include "client/assets/UResources.h"
 #include "client/config/ConfigUtility.h"
-#include "client/config/GameArg.h"
-#include "client/config/GameargData.h"
 #include "client/config/TiplangData.h"
 #include "client/core/MsgType.h"
 #include "client/game/TipFormatter.h"
 #include "client/net/ProtocolBase.h"
 #include "client/net/ProtocolManager.h"
 #include "client/rewards/AnswerFields.h"
+#include "client/rewards/CashFormat.h"
 #include "client/rewards/CashItem.h"
 #include "client/rewards/RewardProtocol.h"
 #include "client/ui/ScreenManager.h"
@@ -123,28 +121,12 @@ bool CashView::ApplyCashAnswer(const std::string& error, const std::string& resu
   return true;
 }
 
-double CashView::ExchangeRatio() {
-  const GameargData* arg = ConfigUtility::GetGameargData(GameArg::exchangeRatio);
-  if (!arg) return 0.0;
-  double ratio = 0.0;
-  const std::string& text = arg->arg;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ratio);
-  return ec == std::errc() ? ratio : 0.0;
-}
-
-std::string CashView::FormatCash(int money, double ratio) {
-  const double cash = static_cast<double>(money) / ratio;
-  char buffer[64];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, cash);
-  return ec == std::errc() ? std::string(buffer, end) : std::string();
-}
-
 void CashView::InitView() {
   UserInfoManager& user = UserInfoManager::instance();
-  const double ratio = ExchangeRatio();
+  const double ratio = CashFormat::ExchangeRatio();
   if (m_MoneyText) {
     // Without a usable ratio the balance cannot be converted; show nothing rather than "inf".
-    m_MoneyText->text = ratio > 0.0 ? TipFormatter::Format(Tiplang(7), {FormatCash(user.money, ratio)}) : std::string();
+    m_MoneyText->text = ratio > 0.0 ? TipFormatter::Format(Tiplang(7), {CashFormat::Text(user.money, ratio)}) : std::string();
   }
   const std::vector<RedPacketSys>& options = user.redPacketSysList();
   m_CashItems = Utility::DrawItemPage<CashItem>(static_cast<int>(options.size()), m_ItemRoot.get(),

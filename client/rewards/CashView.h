@@ -46,12 +46,6 @@ class CashView : public ViewBase {
   void OnClickHelpBtn(engine::GameObject* go, engine::PointerEventData& data);
   void OnClickWithdrawBtn(engine::GameObject* go, engine::PointerEventData& data);
 
-  // `money` coins as cash at `ratio` coins per unit, in the shortest decimal form that
-  // reads back as the same number ("0.3", "12", "0.25").
-  static std::string FormatCash(int money, double ratio);
-  // The exchange ratio from its game argument; 0 when the table has no usable value.
-  static double ExchangeRatio();
-
   CashItem* selectItem() const;
   const std::vector<CashItem*>& cashItems() const { return m_CashItems; }
 

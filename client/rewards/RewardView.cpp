@@ -1,15 +1,12 @@
 #include "client/rewards/RewardView.h"
 
 #include <any>
-#include <charconv>
-#include <cstdlib>
 
 #include "client/account/UserInfoManager.h"
 #include "client/config/ConfigUtility.h"
-#include "client/config/GameArg.h"
-#include "client/config/GameargData.h"
 #include "client/config/TiplangData.h"
 #include "client/game/TipFormatter.h"
+#include "client/rewards/CashFormat.h"
 #include "client/ui/UGUIPointClickEventListener.h"
 #include "client/ui/ViewManager.h"
 #include "engine/core/GameObject.h"
@@ -57,19 +54,12 @@ void RewardView::BeginShow(const Args& args) {
 }
 
 std::string RewardView::CashText(int money) {
-  double ratio = 0.0;
-  if (const GameargData* row = ConfigUtility::GetGameargData(GameArg::exchangeRatio)) {
-    ratio = std::strtod(row->arg.c_str(), nullptr);
-  }
-  // Divided in double: a float shows 24680135 coins as 2468.0137 instead of 2468.0135.
+  const double ratio = CashFormat::ExchangeRatio();
   if (!(ratio > 0.0)) {
     engine::Log::Warning("RewardView: no usable exchange ratio; cash shown as 0");
     return "0";
   }
-  const double cash = static_cast<double>(money) / ratio;
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, cash).ptr;
-  return std::string(buffer, end);
+  return CashFormat::Text(money, ratio);
 }
 
 std::string RewardView::TotalMoneyText(int money) {

@@ -28,7 +28,7 @@ class RewardView : public ViewBase {
 
   // Tiplang 6 filled with the coins and their cash value (coins / Gamearg 4).
   static std::string TotalMoneyText(int money);
-  // Coins as cash: divided by the exchange ratio, in its shortest decimal form ("0.35").
+  // Coins as cash: divided by the exchange ratio, two decimals rounded down ("0.35").
   static std::string CashText(int money);
 
   // The coins of the grant on show.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CashViewFixture.h"
+#include "client/rewards/CashFormat.h"
 #include "client/rewards/CashItem.h"
 #include "client/rewards/CashView.h"
 #include "engine/ui/Text.h"
@@ -65,7 +66,7 @@ TEST_F(CashViewTest, TheInfoAnswerShowsTheBalanceAsCashAndWhatEachAllowanceLeave
   EXPECT_EQ(server.Sent("cash/getUserCashInfo").at(0).dump(), R"({"token":"tok-7"})");
   UserInfoManager& user = UserInfoManager::instance();
   EXPECT_EQ(user.money, 12345);
-  EXPECT_EQ(view->m_MoneyText->text, "我的余额：1.2345元");
+  EXPECT_EQ(view->m_MoneyText->text, "我的余额：1.23元");
   ASSERT_EQ(view->cashItems().size(), 3u);
   EXPECT_EQ(view->cashItems()[1]->m_CashName->text, "1元");
   EXPECT_EQ(Lefts(view), (std::vector<std::string>{"剩余0次", "剩余0次", "剩余1次"}));
@@ -112,7 +113,7 @@ TEST_F(CashViewTest, AnUsedUpAllowanceAnswersTiplang3AndAnOpenOneApplies) {
   Settle();
   EXPECT_EQ(server.Sent("cash/applyCash").at(0).dump(), R"({"token":"tok-7","cashConfigId":3})");
   EXPECT_EQ(notices.tips.back(), kTip4);
-  EXPECT_EQ(view->m_MoneyText->text, "我的余额：0.2345元");
+  EXPECT_EQ(view->m_MoneyText->text, "我的余额：0.23元");
   EXPECT_EQ(Lefts(view), (std::vector<std::string>{"剩余0次", "剩余0次", "剩余0次"}));
   EXPECT_EQ(view->selectItem(), view->cashItems()[2]);  // the selection survives the redraw
   EXPECT_EQ(Frames(view), (std::vector<bool>{false, false, true}));
@@ -150,15 +151,18 @@ TEST_F(CashViewTest, WithPlacement3DueTheApplicationWaitsForTheVideoAndARefusalS
   EXPECT_EQ(Lefts(view), (std::vector<std::string>{"剩余1次", "剩余2次", "剩余1次"}));
 }
 
-TEST(CashViewFormat, CashIsTheShortestDecimalOfCoinsOverTheRatio) {
+TEST(CashFormat, CashHasTwoDecimalsRoundedDownSoABalanceIsNeverOverstated) {
   struct Case {
     int money;
     double ratio;
     const char* text;
   };
-  for (const Case& c : {Case{3000, 10000, "0.3"}, Case{0, 10000, "0"}, Case{250000, 10000, "25"},
-                        Case{12345, 10000, "1.2345"}, Case{1, 3, "0.3333333333333333"}}) {
-    EXPECT_EQ(CashView::FormatCash(c.money, c.ratio), c.text) << c.money << "/" << c.ratio;
+  for (const Case& c : {Case{2265, 10000, "0.22"}, Case{3000, 10000, "0.30"}, Case{0, 10000, "0.00"},
+                        Case{250000, 10000, "25.00"}, Case{12399, 10000, "1.23"}, Case{9999, 10000, "0.99"},
+                        Case{1, 3, "0.33"}, Case{2, 3, "0.66"}, Case{3, 10, "0.30"}, Case{7, 0.1, "70.00"},
+                        Case{2147483647, 10000, "214748.36"}, Case{-2265, 10000, "-0.23"},
+                        Case{100, 0, ""}, Case{100, -5, ""}}) {
+    EXPECT_EQ(CashFormat::Text(c.money, c.ratio), c.text) << c.money << "/" << c.ratio;
   }
 }
 
