@@ -18,6 +18,7 @@
 
 #include "Bot.h"
 #include "BundledServer.h"
+#include "DataFolderLock.h"
 #include "LaunchOptions.h"
 #include "ScreenshotRecorder.h"
 #include "client/assets/GameFonts.h"
@@ -155,6 +156,12 @@ int main(int argc, char** argv) {
   const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
   if (dataDir.empty()) return Fail("no data folder: set HOME or XDG_DATA_HOME, or pass --data-dir DIR");
   if (!EnsureDataDir(dataDir, error)) return Fail(error);
+  // A second game on the same folder would start a second bundled server on the same
+  // store; reading the preferences (--print-prefs) changes nothing and needs no lock.
+  tesmaru::launcher::DataFolderLock folderLock;
+  if (!options.printPrefs && folderLock.Acquire(dataDir, error) != tesmaru::launcher::DataFolderLock::Result::Locked) {
+    return Fail(error);
+  }
   const std::string prefsPath = (fs::path(dataDir) / "prefs.sqlite3").string();
   if (!engine::Prefs::OpenDefault(prefsPath) || !engine::Prefs::Default().ok()) {
     return Fail("cannot open the preference store " + prefsPath);

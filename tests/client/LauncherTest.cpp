@@ -1,4 +1,6 @@
 // Runs the real bin/tesmaru (from TESMARU_BIN, else the build's bin/) on fresh data folders.
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,11 +10,15 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -107,6 +113,38 @@ TEST_F(LauncherTest, WithoutTheBotScreenshotsStillRecordTheLoadingScreenAndTheLa
     png.read(magic, sizeof magic);
     EXPECT_EQ(std::string(magic, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << name << "\n" << run.out;
   }
+}
+
+TEST_F(LauncherTest, ASecondGameOnTheSameDataFolderIsRefusedUntilTheFirstHasEndedEvenByACrash) {
+  const std::string data = (m_dir / "data").string();
+  const std::string bin = m_binary.string();
+  const char* argv[] = {bin.c_str(), "--headless", "--seconds", "60", "--server", "http://127.0.0.1:9/",
+                        "--data-dir", data.c_str(), nullptr};
+  pid_t first = 0;
+  ASSERT_EQ(::posix_spawn(&first, bin.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+  // The first game writes its process id into the lock file once it holds the lock.
+  const std::string pid = std::to_string(first);
+  for (int i = 0; i < 500; ++i) {
+    std::ifstream in(m_dir / "data" / "tesmaru.lock");
+    std::string text;
+    std::getline(in, text);
+    if (text == pid) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+
+  RunResult second = Run("--headless --seconds 0 --server http://127.0.0.1:9/ --data-dir " + DataDir());
+  EXPECT_EQ(second.exitCode, 1) << second.out;
+  EXPECT_EQ(second.out, "tesmaru: another tesmaru is already running with the data folder " + data + " (process " +
+                            pid + ")\n");
+  // Reading the preferences is no second game.
+  EXPECT_EQ(Run("--data-dir " + DataDir() + " --print-prefs").exitCode, 0);
+
+  // Killed outright, the first game leaves no lock behind.
+  ::kill(first, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(first, &status, 0), first);
+  RunResult third = Run("--headless --seconds 0 --server http://127.0.0.1:9/ --data-dir " + DataDir());
+  EXPECT_EQ(third.exitCode, 0) << third.out;
 }
 
 TEST_F(LauncherTest, BadCommandLinesAndSettingsAreRefusedWithAMessage) {
