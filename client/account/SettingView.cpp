@@ -1,10 +1,15 @@
 #include "client/account/SettingView.h"
 
 #include "client/account/UserInfoManager.h"
+#include "client/audio/AudioMgr.h"
+#include "client/config/PlayerPrefsConfig.h"
 #include "client/scenes/SceneLoadManager.h"
 #include "client/ui/UGUIPointClickEventListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "platform/browser/SystemBrowser.h"
 #include "sdk/taptap/AntiAddictionKit.h"
 #include "sdk/taptap/TapTapSdk.h"
@@ -29,7 +34,9 @@ void SettingView::Bind(engine::FieldBinder<SettingView>& b) {
       .Field("m_AppealBtn", &SettingView::m_AppealBtn)
       .Field("m_LogoutBtn", &SettingView::m_LogoutBtn)
       .Field("m_AppealSureBtn", &SettingView::m_AppealSureBtn)
-      .Field("m_AppealPanel", &SettingView::m_AppealPanel);
+      .Field("m_AppealPanel", &SettingView::m_AppealPanel)
+      .Field("m_MusicBtn", &SettingView::m_MusicBtn)
+      .Field("m_SoundBtn", &SettingView::m_SoundBtn);
 }
 
 void SettingView::OnCreated() {
@@ -39,6 +46,59 @@ void SettingView::OnCreated() {
   BindClick<&SettingView::OnClickAppealBtn>(m_AppealBtn, this);
   BindClick<&SettingView::OnClickLogoutBtn>(m_LogoutBtn, this);
   BindClick<&SettingView::OnClickAppealSureBtn>(m_AppealSureBtn, this);
+  BindClick<&SettingView::OnClickMusicBtn>(m_MusicBtn, this);
+  BindClick<&SettingView::OnClickSoundBtn>(m_SoundBtn, this);
+  RefreshSwitches();
+}
+
+void SettingView::BeginShow(const Args& args) {
+  ViewBase::BeginShow(args);
+  RefreshSwitches();
+}
+
+namespace {
+
+bool SwitchOn(std::string_view key) { return engine::Prefs::Default().GetInt(key, 1) != 0; }
+
+// Flips a stored switch; the new state, or the old one when the store refused the write.
+bool FlipSwitch(std::string_view key) {
+  const bool on = !SwitchOn(key);
+  if (!engine::Prefs::Default().SetInt(key, on ? 1 : 0)) {
+    engine::Log::Error("SettingView: cannot store " + std::string(key));
+    return !on;
+  }
+  return on;
+}
+
+void ShowSwitch(const engine::Ref<engine::GameObject>& button, const char* name, bool on) {
+  if (!button) return;
+  if (engine::Text* label = button->GetComponentInChildren<engine::Text>(true)) {
+    label->text = std::string(name) + (on ? "：开" : "：关");
+  }
+  if (engine::Image* image = button->GetComponent<engine::Image>()) {
+    // A switched-off button is greyed out; its label still says which way it is.
+    image->color = on ? engine::Color::White() : engine::Color{0.55f, 0.55f, 0.55f, 1.0f};
+    image->SetVerticesDirty();
+  }
+}
+
+}  // namespace
+
+void SettingView::RefreshSwitches() {
+  ShowSwitch(m_MusicBtn, "音乐", SwitchOn(PlayerPrefsConfig::kMusicSwitch));
+  ShowSwitch(m_SoundBtn, "音效", SwitchOn(PlayerPrefsConfig::kSoundSwitch));
+}
+
+void SettingView::OnClickMusicBtn(engine::GameObject*, engine::PointerEventData&) {
+  const bool on = FlipSwitch(PlayerPrefsConfig::kMusicSwitch);
+  if (AudioMgr* audio = AudioMgr::instance()) audio->SetMusicVolum(on ? AudioMgr::kMusicVolume : 0.0f);
+  RefreshSwitches();
+}
+
+void SettingView::OnClickSoundBtn(engine::GameObject*, engine::PointerEventData&) {
+  const bool on = FlipSwitch(PlayerPrefsConfig::kSoundSwitch);
+  if (AudioMgr* audio = AudioMgr::instance()) audio->SetSoundVolum(on ? AudioMgr::kSoundVolume : 0.0f);
+  RefreshSwitches();
 }
 
 void SettingView::OnClickBackBtn(engine::GameObject*, engine::PointerEventData&) {

@@ -1,5 +1,6 @@
 // The settings view: the agreement pages go to the system browser, the appeal panel opens
-// and closes on its own, and logout signs out once however often it is pressed.
+// and closes on its own, logout signs out once however often it is pressed, and the music
+// and sound switches are stored and heard at once.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,8 +8,11 @@
 
 #include "RewardViewsFixture.h"
 #include "client/account/SettingView.h"
+#include "client/audio/AudioMgr.h"
 #include "client/config/PlayerPrefsConfig.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "platform/browser/SystemBrowser.h"
 
 namespace tesmaru::test {
@@ -74,6 +78,56 @@ TEST_F(SettingViewTest, AgreementsOpenInTheBrowserAndTheAppealPanelNeedsNoServer
   ASSERT_TRUE(engine::PointerScript::Click(view->m_BackBtn.get()));
   Frame();
   EXPECT_FALSE(Shown(ViewType::SettingView));
+}
+
+TEST_F(SettingViewTest, MusicAndSoundSwitchesAreStoredAppliedAtOnceAndReadAgainByANewAudioManager) {
+  prefs().SetInt(PlayerPrefsConfig::kMusicSwitch, 1);
+  prefs().SetInt(PlayerPrefsConfig::kSoundSwitch, 1);
+  AudioMgr* audio = engine::GameObject::Create("AudioMgr")->AddComponent<AudioMgr>();
+  StartScene({{1, "1,1,一二三四", 1}});
+  SettingView* view = ShowSettings();
+  ASSERT_NE(view, nullptr);
+  auto label = [](const engine::Ref<engine::GameObject>& button) {
+    return button->GetComponentInChildren<engine::Text>(true)->text;
+  };
+  EXPECT_EQ(label(view->m_MusicBtn), "音乐：开");
+  EXPECT_EQ(label(view->m_SoundBtn), "音效：开");
+  EXPECT_FLOAT_EQ(audio->GetMusicVolum(), AudioMgr::kMusicVolume);
+
+  ASSERT_TRUE(engine::PointerScript::Click(view->m_MusicBtn.get()));
+  Frame();
+  EXPECT_EQ(prefs().GetInt(PlayerPrefsConfig::kMusicSwitch), 0);
+  EXPECT_FLOAT_EQ(audio->GetMusicVolum(), 0.0f);
+  EXPECT_FLOAT_EQ(audio->GetSoundVolum(), AudioMgr::kSoundVolume);
+  EXPECT_EQ(label(view->m_MusicBtn), "音乐：关");
+  EXPECT_LT(view->m_MusicBtn->GetComponent<engine::Image>()->color.r, 1.0f);
+
+  ASSERT_TRUE(engine::PointerScript::Click(view->m_SoundBtn.get()));
+  Frame();
+  EXPECT_EQ(prefs().GetInt(PlayerPrefsConfig::kSoundSwitch), 0);
+  EXPECT_FLOAT_EQ(audio->GetSoundVolum(), 0.0f);
+  EXPECT_EQ(label(view->m_SoundBtn), "音效：关");
+
+  // Sound back on; the music stays off.
+  ASSERT_TRUE(engine::PointerScript::Click(view->m_SoundBtn.get()));
+  Frame();
+  EXPECT_EQ(prefs().GetInt(PlayerPrefsConfig::kSoundSwitch), 1);
+  EXPECT_FLOAT_EQ(audio->GetSoundVolum(), AudioMgr::kSoundVolume);
+
+  // The next start: the view opened again and a new audio manager both read the store.
+  ASSERT_TRUE(engine::PointerScript::Click(view->m_BackBtn.get()));
+  Frame();
+  engine::Object::Destroy(audio->gameObject());
+  Frame();
+  audio = engine::GameObject::Create("AudioMgr")->AddComponent<AudioMgr>();
+  view = ShowSettings();
+  ASSERT_NE(view, nullptr);
+  EXPECT_FLOAT_EQ(audio->GetMusicVolum(), 0.0f);
+  EXPECT_FLOAT_EQ(audio->GetSoundVolum(), AudioMgr::kSoundVolume);
+  EXPECT_EQ(label(view->m_MusicBtn), "音乐：关");
+  EXPECT_EQ(label(view->m_SoundBtn), "音效：开");
+  engine::Object::Destroy(audio->gameObject());
+  Frame();
 }
 
 TEST_F(SettingViewTest, LogoutPressedTwiceSignsOutOnceAndLoadsTheLoginSceneOnce) {
