@@ -169,6 +169,7 @@ class Bot {
   bool m_recordsOpened = false;
   bool m_recordsDone = false;
   bool m_shared = false;
+  bool m_shareSent = false;  // send tapped on the share sheet
   bool m_logoutPressed = false;
   bool m_loggedOut = false;
   int m_coinsBefore = 0;

@@ -21,6 +21,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "sdk/ads/AdOverlay.h"
+#include "sdk/native/WeChatShareSheet.h"
 
 namespace tesmaru::launcher {
 
@@ -248,6 +249,14 @@ void Bot::TourShare() {
     if (!OpenErrandView(board ? &board->m_ShareBtn : nullptr, "the share pop-up")) {
       NextErrand();
     }
+    return;
+  }
+  // WeChat's share sheet: send, then wait for it to go back to the game by itself.
+  if (sdk::WeChatShareSheet::Get().visible()) {
+    if (!m_shareSent) {
+      m_shareSent = Click(engine::GameObject::Find("WeChatOverlay/ShareSheet/Panel/SendBtn"), "send on the share sheet");
+    }
+    Await("the share sheet to close");
     return;
   }
   if (!m_shared) {

@@ -11,6 +11,7 @@
 #include "sdk/ads/AdSdk.h"
 #include "sdk/common/DeviceIdStore.h"
 #include "sdk/common/SdkRuntime.h"
+#include "sdk/native/WeChatShareSheet.h"
 
 namespace sdk {
 
@@ -57,6 +58,7 @@ void NativeSdkStandin::Reset() {
   m_quitRequested = false;
   m_adAppId.clear();
   m_adAppName.clear();
+  WeChatShareSheet::Get().Hide();
 }
 
 std::string NativeSdkStandin::deviceId() {
@@ -130,8 +132,13 @@ void NativeSdkStandin::RegisterSdkManager() {
             " bytes of content");
         self->m_sent.push_back(message);
         if (message.type >= 101 && message.type <= 104) {
-          nlohmann::json info = {{"id", message.type}, {"ret", self->m_sendResult}, {"adId", ""}};
-          self->Report("OnSdkSendMsgCallBack", info.dump());
+          // WeChat's share sheet comes up; the game hears the result once the player is back.
+          const int type = message.type;
+          WeChatShareSheet::Get().Show(type, message.argv, [self, type](bool sent) {
+            Log(sent ? "share sheet: sent" : "share sheet: cancelled");
+            nlohmann::json info = {{"id", type}, {"ret", sent ? self->m_sendResult : std::string("1")}, {"adId", ""}};
+            self->Report("OnSdkSendMsgCallBack", info.dump());
+          });
         }
         return {};
       })

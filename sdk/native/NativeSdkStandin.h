@@ -44,7 +44,8 @@ class NativeSdkStandin {
   const std::string& callbackObject() const { return m_callbackObject; }
   // The status piece of the next login report: "0" success (default) or "1" failure.
   void SetLoginStatus(std::string status) { m_loginStatus = std::move(status); }
-  // "ret" of the report that answers a WeChat message: "0" (default) or "1".
+  // "ret" of the report that answers a WeChat message sent from the share sheet: "0"
+  // (default) or "1". A message cancelled on the sheet always answers "1".
   void SetSendResult(std::string ret) { m_sendResult = std::move(ret); }
   // Values "getStrFromMetaData" answers with; unknown keys answer "".
   void SetMetaData(std::string key, std::string value) { m_metaData.Put(std::move(key), std::move(value)); }

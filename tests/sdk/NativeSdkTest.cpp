@@ -9,6 +9,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/PointerScript.h"
+#include "engine/ui/Text.h"
 #include "platform/java/JavaClass.h"
 #include "platform/java/NativeMessageDispatcher.h"
 #include "sdk/ads/AdSdk.h"
@@ -80,13 +82,47 @@ TEST_F(NativeSdkTest, WeChatDataAndMessagesAreRecordedAndAnsweredWithoutLoggingT
   EXPECT_FALSE(log.Contains("wx7e3c9a5f1b8d2e64"));
   EXPECT_FALSE(log.Contains("share.tesmaru.invalid"));
 
-  EXPECT_TRUE(sink->sent.empty()) << "reports arrive on the next frame";
+  // The share sheet is up; the game hears nothing until the player is back from it.
   Frame();
+  ASSERT_NE(Find("WeChatOverlay/ShareSheet/Panel/SendBtn"), nullptr);
+  EXPECT_TRUE(sink->sent.empty());
+  EXPECT_TRUE(engine::PointerScript::ClickPath("WeChatOverlay/ShareSheet/Panel/SendBtn"));
+  Frame();
+  ASSERT_NE(Find("WeChatOverlay/ShareSheet/Sent/BackBtn"), nullptr) << "the sheet says the message was sent";
+  EXPECT_TRUE(sink->sent.empty());
+  EXPECT_TRUE(engine::PointerScript::ClickPath("WeChatOverlay/ShareSheet/Sent/BackBtn"));
+  Frame();
+  Frame();
+  EXPECT_EQ(Find("WeChatOverlay/ShareSheet"), nullptr);
   ASSERT_EQ(sink->sent.size(), 1u) << "only WeChat messages are answered";
   auto info = nlohmann::json::parse(sink->sent[0]);
   EXPECT_EQ(info["id"], 103);
   EXPECT_EQ(info["ret"], "0");
   EXPECT_EQ(info["adId"], "");
+}
+
+TEST_F(NativeSdkTest, TheShareSheetGoesBackByItselfOnceSentAndACancelledShareAnswersOne) {
+  platform::JavaObject manager = Manager();
+  manager.Call("sendMsg", 103, "Tesmaru| 玩游戏,赢红包！|https://tesmaru.example/share?u=7");
+  Frame();
+  const engine::Text* message = Find("WeChatOverlay/ShareSheet/Panel/Card/Message")->GetComponent<engine::Text>();
+  EXPECT_EQ(message->text, "Tesmaru\n玩游戏,赢红包！\nhttps://tesmaru.example/share?u=7");
+  EXPECT_TRUE(engine::PointerScript::ClickPath("WeChatOverlay/ShareSheet/Panel/SendBtn"));
+  Run(1.0);
+  EXPECT_TRUE(sink->sent.empty()) << "the sent page is still up";
+  Run(1.0);
+  EXPECT_EQ(Find("WeChatOverlay/ShareSheet"), nullptr);
+  ASSERT_EQ(sink->sent.size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(sink->sent[0])["ret"], "0");
+
+  manager.Call("sendMsg", 101, "一句话");
+  Frame();
+  EXPECT_TRUE(engine::PointerScript::ClickPath("WeChatOverlay/ShareSheet/Panel/CancelBtn"));
+  Frame();
+  Frame();
+  EXPECT_EQ(Find("WeChatOverlay/ShareSheet"), nullptr);
+  ASSERT_EQ(sink->sent.size(), 2u);
+  EXPECT_EQ(nlohmann::json::parse(sink->sent[1]), nlohmann::json::parse(R"({"id":101,"ret":"1","adId":""})"));
 }
 
 TEST_F(NativeSdkTest, LoginAndLogoutReportInTheTextFormatTheGameSplits) {
