@@ -1,5 +1,6 @@
 #include "platform/browser/SystemBrowser.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -83,11 +84,40 @@ bool SystemBrowser::IsOpenable(std::string_view url, std::string* why) {
   return true;
 }
 
+bool SystemBrowser::OpenResult::done() const {
+  std::lock_guard lock(m_mutex);
+  return m_done;
+}
+
+bool SystemBrowser::OpenResult::opened() const {
+  std::lock_guard lock(m_mutex);
+  return m_done && m_opened;
+}
+
+std::string SystemBrowser::OpenResult::error() const {
+  std::lock_guard lock(m_mutex);
+  return m_error;
+}
+
+void SystemBrowser::OpenResult::Finish(bool opened, std::string error) {
+  std::lock_guard lock(m_mutex);
+  m_done = true;
+  m_opened = opened;
+  m_error = std::move(error);
+}
+
 bool SystemBrowser::Open(std::string_view url) {
+  std::shared_ptr<const OpenResult> result = Launch(url);
+  return !result->done() || result->opened();
+}
+
+std::shared_ptr<const SystemBrowser::OpenResult> SystemBrowser::Launch(std::string_view url) {
+  auto result = std::make_shared<OpenResult>();
   std::string why;
   if (!IsOpenable(url, &why)) {
     engine::Log::Error("SystemBrowser: refused to open \"" + Printable(url) + "\": " + why);
-    return false;
+    result->Finish(false, why);
+    return result;
   }
   Launcher launcher;
   {
@@ -96,13 +126,20 @@ bool SystemBrowser::Open(std::string_view url) {
   }
   const std::vector<std::string> argv = {"xdg-open", std::string(url)};
   std::string error;
-  const bool started = launcher ? launcher(argv, &error) : SpawnDetached(argv, &error);
+  bool started;
+  if (launcher) {
+    started = launcher(argv, &error);
+    if (started) result->Finish(true, {});
+  } else {
+    started = SpawnWatched(argv, result, &error);
+  }
   if (!started) {
     engine::Log::Error("SystemBrowser: could not open \"" + std::string(url) + "\": " + error);
-    return false;
+    result->Finish(false, error);
+    return result;
   }
   engine::Log::Info("SystemBrowser: opened " + std::string(url));
-  return true;
+  return result;
 }
 
 SystemBrowser::Launcher SystemBrowser::SetLauncher(Launcher launcher) {
@@ -113,18 +150,39 @@ SystemBrowser::Launcher SystemBrowser::SetLauncher(Launcher launcher) {
 }
 
 bool SystemBrowser::SpawnDetached(const std::vector<std::string>& argv, std::string* error) {
+  return SpawnWatched(argv, std::make_shared<OpenResult>(), error);
+}
+
+bool SystemBrowser::SpawnWatched(const std::vector<std::string>& argv, std::shared_ptr<OpenResult> result,
+                                 std::string* error) {
   if (argv.empty()) return Fail(error, "no program given");
   std::vector<std::string> args = argv;
   std::vector<char*> cargv;
   for (auto& a : args) cargv.push_back(a.data());
   cargv.push_back(nullptr);
+  // Without a browser, xdg-open tries every one it knows and says so on the terminal line
+  // by line; the game reports the outcome itself.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, cargv[0], nullptr, nullptr, cargv.data(), environ);
+  const int rc = posix_spawnp(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return Fail(error, args[0] + ": " + std::strerror(rc));
-  // The child is reaped in the background so that it never lingers as a zombie.
-  std::thread([pid] {
+  std::thread([pid, result = std::move(result), program = args[0]] {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t waited;
+    while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (waited != pid) {
+      result->Finish(false, program + ": its exit could not be awaited");
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+      result->Finish(true, {});
+    } else if (WIFEXITED(status)) {
+      result->Finish(false, program + " exited with " + std::to_string(WEXITSTATUS(status)));
+    } else {
+      result->Finish(false, program + " was stopped by a signal");
     }
   }).detach();
   return true;

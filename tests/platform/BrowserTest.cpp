@@ -102,3 +102,32 @@ TEST(BrowserSpawn, StartsProgramsDirectlyWithoutAShell) {
   EXPECT_NE(error.find("tesmaru-no-such-program-xyz"), std::string::npos);
   EXPECT_FALSE(SystemBrowser::SpawnDetached({}, &error));
 }
+
+TEST(BrowserSpawn, AWatchedProgramTellsHowItEndedAndWritesNothingToTheTerminal) {
+  struct Case {
+    std::vector<std::string> argv;
+    bool opened;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"true"}, true, ""},
+      {{"sh", "-c", "echo no browser found; echo xdg-open: no method available >&2; exit 3"}, false,
+       "sh exited with 3"},
+      {{"sh", "-c", "kill -9 $$"}, false, "sh was stopped by a signal"},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    auto result = std::make_shared<SystemBrowser::OpenResult>();
+    std::string error;
+    ASSERT_TRUE(SystemBrowser::SpawnWatched(c.argv, result, &error)) << error;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!result->done() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(result->done()) << c.argv.back();
+    EXPECT_EQ(result->opened(), c.opened) << c.argv.back();
+    EXPECT_EQ(result->error(), c.error) << c.argv.back();
+    EXPECT_EQ(out, "") << c.argv.back();
+  }
+}
