@@ -1,10 +1,10 @@
 #include "client/account/FirstPopView.h"
 
+#include "client/account/AgreementLink.h"
 #include "client/account/UserInfoManager.h"
 #include "client/ui/UGUIPointClickEventListener.h"
 #include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
-#include "platform/browser/SystemBrowser.h"
 
 namespace tesmaru {
 
@@ -35,11 +35,11 @@ void FirstPopView::OnCreated() {
 void FirstPopView::ShowFirstPopView() { gameObject()->SetActive(true); }
 
 void FirstPopView::OnClickUserAgreementBtn(engine::GameObject*, engine::PointerEventData&) {
-  platform::SystemBrowser::Open(UserInfoManager::instance().userAgreementUrl);
+  AgreementLink::Open(*this, UserInfoManager::instance().userAgreementUrl);
 }
 
 void FirstPopView::OnClickPrivacyBtn(engine::GameObject*, engine::PointerEventData&) {
-  platform::SystemBrowser::Open(UserInfoManager::instance().privacyAgreementUrl);
+  AgreementLink::Open(*this, UserInfoManager::instance().privacyAgreementUrl);
 }
 
 void FirstPopView::OnClickAgreeBtn(engine::GameObject*, engine::PointerEventData&) { gameObject()->SetActive(false); }

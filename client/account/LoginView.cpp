@@ -5,6 +5,7 @@
 #include "client/account/FirstPopView.h"
 #include "client/account/NativeSdkInterface.h"
 #include "client/account/SdkCallback.h"
+#include "client/account/AgreementLink.h"
 #include "client/account/UserInfoManager.h"
 #include "client/config/Config.h"
 #include "client/config/ConfigUtility.h"
@@ -20,7 +21,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
-#include "platform/browser/SystemBrowser.h"
 #include "sdk/ads/AdSdk.h"
 #include "sdk/taptap/AntiAddictionKit.h"
 #include "sdk/taptap/AntiAddictionResult.h"
@@ -101,11 +101,11 @@ void LoginView::OnClickReadAgreementBtn(engine::GameObject*, engine::PointerEven
 }
 
 void LoginView::OnClickAgreementOneBtn(engine::GameObject*, engine::PointerEventData&) {
-  platform::SystemBrowser::Open(UserInfoManager::instance().privacyAgreementUrl);
+  AgreementLink::Open(*this, UserInfoManager::instance().privacyAgreementUrl);
 }
 
 void LoginView::OnClickAgreementTwoBtn(engine::GameObject*, engine::PointerEventData&) {
-  platform::SystemBrowser::Open(UserInfoManager::instance().userAgreementUrl);
+  AgreementLink::Open(*this, UserInfoManager::instance().userAgreementUrl);
 }
 
 void LoginView::OnClickWechatLoginBtn(engine::GameObject*, engine::PointerEventData&) {

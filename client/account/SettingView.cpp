@@ -1,5 +1,6 @@
 #include "client/account/SettingView.h"
 
+#include "client/account/AgreementLink.h"
 #include "client/account/UserInfoManager.h"
 #include "client/audio/AudioMgr.h"
 #include "client/config/PlayerPrefsConfig.h"
@@ -10,7 +11,6 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "platform/browser/SystemBrowser.h"
 #include "sdk/taptap/AntiAddictionKit.h"
 #include "sdk/taptap/TapTapSdk.h"
 
@@ -109,11 +109,11 @@ void SettingView::OnClickBackBtn(engine::GameObject*, engine::PointerEventData&)
 }
 
 void SettingView::OnClickUserAgreementBtn(engine::GameObject*, engine::PointerEventData&) {
-  platform::SystemBrowser::Open(UserInfoManager::instance().userAgreementUrl);
+  AgreementLink::Open(*this, UserInfoManager::instance().userAgreementUrl);
 }
 
 void SettingView::OnClickPrivacyAgreementBtn(engine::GameObject*, engine::PointerEventData&) {
-  platform::SystemBrowser::Open(UserInfoManager::instance().privacyAgreementUrl);
+  AgreementLink::Open(*this, UserInfoManager::instance().privacyAgreementUrl);
 }
 
 void SettingView::OnClickAppealBtn(engine::GameObject*, engine::PointerEventData&) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RewardViewsFixture.h"
+#include "client/account/AgreementLink.h"
 #include "client/account/SettingView.h"
 #include "client/audio/AudioMgr.h"
 #include "client/config/PlayerPrefsConfig.h"
@@ -128,6 +129,31 @@ TEST_F(SettingViewTest, MusicAndSoundSwitchesAreStoredAppliedAtOnceAndReadAgainB
   EXPECT_EQ(label(view->m_SoundBtn), "音效：开");
   engine::Object::Destroy(audio->gameObject());
   Frame();
+}
+
+TEST_F(SettingViewTest, AnAgreementNoBrowserCanOpenGivesATipWithTheAddressAndOneLogLine) {
+  StartScene({{1, "1,1,一二三四", 1}});
+  UserInfoManager& user = UserInfoManager::instance();
+  user.userAgreementUrl = "http://127.0.0.1:8123/pages/agreement.html";
+  user.privacyAgreementUrl = "";
+  platform::SystemBrowser::SetLauncher([](const std::vector<std::string>&, std::string* error) {
+    *error = "xdg-open: no such program";
+    return false;
+  });
+  SettingView* view = ShowSettings();
+  ASSERT_NE(view, nullptr);
+  engine::LogCapture log;
+  ASSERT_TRUE(engine::PointerScript::Click(view->m_UserAgreementBtn.get()));
+  Frame();
+  ASSERT_TRUE(engine::PointerScript::Click(view->m_PrivacyAgreementBtn.get()));
+  Frame();
+  RunUntil([&] { return notices.tips.size() >= 2; }, 1000);
+  EXPECT_EQ(notices.tips, (std::vector<std::string>{AgreementLink::FailureTip(user.userAgreementUrl),
+                                                    AgreementLink::FailureTip("")}));
+  EXPECT_EQ(notices.tips[0], "无法打开浏览器，请在浏览器中访问：http://127.0.0.1:8123/pages/agreement.html");
+  int aboutTheAddress = 0;
+  for (const auto& line : log.lines()) aboutTheAddress += line.text.find("agreement.html") != std::string::npos;
+  EXPECT_EQ(aboutTheAddress, 1) << "one log line for the failed opening";
 }
 
 TEST_F(SettingViewTest, LogoutPressedTwiceSignsOutOnceAndLoadsTheLoginSceneOnce) {
