@@ -135,6 +135,10 @@ int Serve(const std::vector<std::string>& args) {
     return 1;
   }
   std::string shown = where.host.find(':') != std::string::npos ? "[" + where.host + "]" : where.host;
+  // The agreement links in the client parameters point at this server's own pages.
+  router.SetServerAddress(!config.publicUrl.empty() ? config.publicUrl
+                                                    : std::string(cert.empty() ? "http://" : "https://") + shown + ":" +
+                                                          std::to_string(http.port()));
   std::printf("listening on %s:%d\n", shown.c_str(), http.port());
   std::fflush(stdout);
   engine::Log::Info("tesmaru-server serving " + std::string(cert.empty() ? "http" : "https") +

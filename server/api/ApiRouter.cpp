@@ -31,9 +31,15 @@ bool IsEndpoint(std::string_view e) {
 }  // namespace
 
 ApiRouter::ApiRouter(const ServerConfig& config, Economy& economy, const std::string& secret)
-    : m_config(config), m_economy(economy), m_envelope(secret.substr(1, 8)) {
+    : m_config(config), m_economy(economy), m_envelope(secret.substr(1, 8)), m_secret(secret) {
+  BuildConfigAnswer(config.publicUrl);
+}
+
+void ApiRouter::SetServerAddress(const std::string& address) { BuildConfigAnswer(address); }
+
+void ApiRouter::BuildConfigAnswer(const std::string& serverAddress) {
   json list = json::array();
-  for (const auto& o : config.cashOptions) {
+  for (const auto& o : m_config.cashOptions) {
     list.push_back(json{{"id", o.id},
                         {"cashName", o.cashName},
                         {"needMoney", o.needMoney},
@@ -41,11 +47,22 @@ ApiRouter::ApiRouter(const ServerConfig& config, Economy& economy, const std::st
                         {"allCount", o.allCount},
                         {"isCheck", o.isCheck}});
   }
+  // "{server}" in a text parameter becomes this server's address (the agreement pages).
+  std::string address = serverAddress;
+  while (!address.empty() && address.back() == '/') address.pop_back();
+  json params = m_config.clientParam;
+  for (auto& [name, value] : params.items()) {
+    if (!value.is_string()) continue;
+    std::string text = value.get<std::string>();
+    for (std::size_t at = text.find("{server}"); at != std::string::npos; at = text.find("{server}", at + address.size()))
+      text.replace(at, 8, address);
+    value = text;
+  }
   json answer{{"code", 0},
               {"errorMsg", ""},
               {"cashConfigList", std::move(list)},
-              {"localMsgSecret", secret},
-              {"clientParam", m_envelope.Encipher(config.clientParam.dump())}};
+              {"localMsgSecret", m_secret},
+              {"clientParam", m_envelope.Encipher(params.dump())}};
   m_configAnswer = answer.dump();
 }
 

@@ -25,17 +25,24 @@ class ApiRouter {
   // when the request had none. None for a path that is not an endpoint.
   std::optional<ApiReply> Handle(std::string_view endpoint, const std::string* param) const;
 
+  // The server's own address ("http://127.0.0.1:8080", no trailing '/'), put in place of
+  // "{server}" in the client parameters, so the agreement links point at this server's
+  // pages. Called once the listening port is known, before serving.
+  void SetServerAddress(const std::string& address);
+
   const Envelope& envelope() const { return m_envelope; }
   // The configuration answer, the same bytes for every caller.
   const std::string& ConfigAnswer() const { return m_configAnswer; }
 
  private:
+  void BuildConfigAnswer(const std::string& serverAddress);
   ApiReply Dispatch(std::string_view endpoint, const nlohmann::json& request) const;
   ApiReply Seal(const Answer& answer, bool enciphered, std::string note = {}) const;
 
   const ServerConfig& m_config;
   Economy& m_economy;
   Envelope m_envelope;
+  std::string m_secret;
   std::string m_configAnswer;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
+#include "server/pages/AgreementPages.h"
 
 namespace server {
 namespace {
@@ -69,6 +70,19 @@ bool HttpServer::Bind(const Listen& listen, std::string& error) {
   http.Get("/healthz", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("{\"status\":\"ok\"}", "application/json");
   });
+  for (std::string_view page : {AgreementPages::kAgreementPath, AgreementPages::kPrivacyPath}) {
+    http.Get(std::string(page), [](const httplib::Request& req, httplib::Response& res) {
+      const auto body = AgreementPages::Find(req.path);
+      if (!body) {
+        res.status = 404;
+        return;
+      }
+      // Static text only: nothing on the page may run or load from elsewhere.
+      res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+      res.set_header("X-Content-Type-Options", "nosniff");
+      res.set_content(std::string(*body), std::string(AgreementPages::kContentType));
+    });
+  }
   http.Post(R"(/qelvorn_2/([A-Za-z]+/[A-Za-z]+))", [this](const httplib::Request& req, httplib::Response& res) {
     const std::string* param = nullptr;
     std::string value;

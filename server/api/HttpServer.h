@@ -1,6 +1,7 @@
 #pragma once
 // Serves the API over HTTP (or HTTPS when given a certificate) with a pool of worker
-// threads: POST /qelvorn_2/<endpoint> with the form field "param", and GET /healthz.
+// threads: POST /qelvorn_2/<endpoint> with the form field "param", GET /healthz and the
+// agreement pages (GET /pages/agreement.html, /pages/privacy.html).
 // Writes one log line per request: method, path, HTTP status, result code and latency.
 #include <memory>
 #include <string>

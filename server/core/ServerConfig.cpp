@@ -173,8 +173,8 @@ ServerConfig ServerConfig::Defaults() {
   };
   c.clientParam = json{
       {"clientVersion", 1},
-      {"private_url", "https://tesmaru.example/privacy.html"},
-      {"user_service_url", "https://tesmaru.example/agreement.html"},
+      {"private_url", "{server}/pages/privacy.html"},
+      {"user_service_url", "{server}/pages/agreement.html"},
       {"m_banner_ad", "banner_tesmaru_01"},
       {"m_kaiping_ad", "splash_tesmaru_01"},
       {"m_xinxiliu_ad", "native_tesmaru_01"},
@@ -198,6 +198,9 @@ std::optional<ServerConfig> ServerConfig::FromJson(const json& doc, std::string&
   root.String("gameKey", c.gameKey, false);
   root.Int("utcOffsetMinutes", c.utcOffsetMinutes, -14 * 60, 14 * 60);
   root.Number("tokenLifetimeSeconds", c.tokenLifetimeSeconds, 0.001, 366.0 * 24 * 3600);
+  root.String("publicUrl", c.publicUrl, true);
+  if (root.Ok() && !c.publicUrl.empty() && c.publicUrl.rfind("https://", 0) != 0 && c.publicUrl.rfind("http://", 0) != 0)
+    root.Fail("publicUrl", "must start with http:// or https://");
 
   if (const json* o = root.Child("server", json::value_t::object)) {
     Section s(o, "server", error);

@@ -23,6 +23,9 @@ class ServerConfig {
   std::string gameKey = "5e0068efa60c5c753fdaf33b75326cbd";
   int utcOffsetMinutes = 8 * 60;  // where the day turns for the daily limits
   double tokenLifetimeSeconds = 7 * 24 * 3600;
+  // The address players reach this server at ("https://game.example.com"); empty: the
+  // address it listens on. It replaces "{server}" in the client parameters.
+  std::string publicUrl;
 
   int threads = 32;
   // An idle keep-alive connection holds a worker thread this long.
