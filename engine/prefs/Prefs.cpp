@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -118,7 +119,13 @@ bool Prefs::Prepare() {
       "CREATE TABLE IF NOT EXISTS prefs ("
       "  key TEXT PRIMARY KEY NOT NULL,"
       "  type INTEGER NOT NULL,"
-      "  value);";
+      "  value);"
+      "CREATE TABLE IF NOT EXISTS prefs_lists ("
+      "  list TEXT NOT NULL,"
+      "  item TEXT NOT NULL,"
+      "  seq INTEGER NOT NULL,"
+      "  PRIMARY KEY (list, item));"
+      "CREATE INDEX IF NOT EXISTS prefs_lists_order ON prefs_lists (list, seq);";
   if (sqlite3_exec(m_db, setup, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
   Statement check(m_db, "PRAGMA quick_check");
   if (!check.ok() || check.Step() != SQLITE_ROW) return false;
@@ -292,6 +299,53 @@ std::vector<Prefs::Entry> Prefs::AllEntries() const {
     }
     out.push_back(std::move(e));
   }
+  return out;
+}
+
+bool Prefs::AddToList(std::string_view list, const std::vector<std::string>& items) {
+  if (items.empty()) return true;
+  if (!m_db || sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    Log::Error("Prefs: adding to the list \"" + std::string(list) + "\" failed: " +
+               (m_db ? sqlite3_errmsg(m_db) : "no store"));
+    return false;
+  }
+  bool ok = true;
+  for (const std::string& item : items) {
+    Statement s(m_db,
+                "INSERT INTO prefs_lists (list, item, seq) "
+                "VALUES (?1, ?2, (SELECT COALESCE(MAX(seq), 0) + 1 FROM prefs_lists WHERE list = ?1)) "
+                "ON CONFLICT (list, item) DO UPDATE SET seq = excluded.seq");
+    if (s.ok()) {
+      s.Text(1, list);
+      s.Text(2, item);
+    }
+    if (!Finish(m_db, s, "adding to the list", list)) {
+      ok = false;
+      break;
+    }
+  }
+  if (ok && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  if (ok) Log::Error("Prefs: adding to the list \"" + std::string(list) + "\" failed: " + sqlite3_errmsg(m_db));
+  sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
+}
+
+int Prefs::ListSize(std::string_view list) const {
+  Statement s(m_db, "SELECT COUNT(*) FROM prefs_lists WHERE list = ?1");
+  if (!s.ok()) return 0;
+  s.Text(1, list);
+  return s.Step() == SQLITE_ROW ? sqlite3_column_int(s.get(), 0) : 0;
+}
+
+std::vector<std::string> Prefs::ListItems(std::string_view list, int offset, int count) const {
+  std::vector<std::string> out;
+  if (count <= 0) return out;
+  Statement s(m_db, "SELECT item FROM prefs_lists WHERE list = ?1 ORDER BY seq DESC LIMIT ?2 OFFSET ?3");
+  if (!s.ok()) return out;
+  s.Text(1, list);
+  s.Int(2, count);
+  s.Int(3, std::max(offset, 0));
+  while (s.Step() == SQLITE_ROW) out.push_back(ColumnText(s.get(), 0));
   return out;
 }
 

@@ -3,6 +3,7 @@
 // strings by key, kept in an SQLite file created owner-only (0600). Every write is
 // committed to disk before it returns. A file that cannot be opened or is damaged is moved
 // aside as "<file>.broken-<timestamp>", an error is logged and a fresh store is used.
+// Beside the values, the store keeps named lists of texts, newest first (the idiom book).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,6 +55,14 @@ class Prefs {
   bool DeleteAll();
   // Every entry, sorted by key.
   std::vector<Entry> AllEntries() const;
+
+  // Named lists of distinct texts, newest first. Adds `items` (in their order, so the last
+  // becomes the newest) to `list` in one transaction; a text already there moves to the
+  // front. False (logged) when they could not be stored, and then none is.
+  bool AddToList(std::string_view list, const std::vector<std::string>& items);
+  int ListSize(std::string_view list) const;
+  // Up to `count` texts of `list` from position `offset` (0 = the newest).
+  std::vector<std::string> ListItems(std::string_view list, int offset, int count) const;
 
   // The process-wide store the game reads from anywhere. OpenDefault replaces it; Default()
   // before any OpenDefault gives an in-memory store (with a warning logged once).

@@ -1,11 +1,13 @@
 // The preference store: typed values, durability across reopening, owner-only file mode,
-// and recovery from a damaged file.
+// recovery from a damaged file, and the named lists kept beside the values.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
@@ -90,6 +92,49 @@ TEST_F(PrefsTest, EveryWriteIsOnDiskWhenItReturnsAndTheFileIsOwnerOnly) {
   EXPECT_EQ(reopened.GetInt("CurLevel"), 12);
   EXPECT_EQ(reopened.GetString("Uuid"), "u-1");
   EXPECT_TRUE(reopened.movedAsidePath().empty());
+}
+
+TEST_F(PrefsTest, ListsKeepDistinctTextsNewestFirstAcrossReopeningAndPageThroughThousands) {
+  {
+    Prefs p(path);
+    ASSERT_TRUE(p.AddToList("book", {"画龙点睛", "一丝不苟"}));
+    ASSERT_TRUE(p.AddToList("book", {"守株待兔"}));
+    ASSERT_TRUE(p.AddToList("other", {"画龙点睛"}));
+    // Solved again: it moves to the front instead of appearing twice.
+    ASSERT_TRUE(p.AddToList("book", {"画龙点睛"}));
+    ASSERT_TRUE(p.AddToList("book", {}));
+  }
+  Prefs p(path);
+  EXPECT_EQ(p.ListSize("book"), 3);
+  EXPECT_EQ(p.ListItems("book", 0, 10), (std::vector<std::string>{"画龙点睛", "守株待兔", "一丝不苟"}));
+  EXPECT_EQ(p.ListItems("book", 1, 1), (std::vector<std::string>{"守株待兔"}));
+  EXPECT_EQ(p.ListItems("book", 5, 3), std::vector<std::string>{});
+  EXPECT_EQ(p.ListItems("other", 0, 10), std::vector<std::string>{"画龙点睛"});
+  EXPECT_EQ(p.ListSize("none"), 0);
+  // The values are untouched by the lists.
+  EXPECT_TRUE(p.AllEntries().empty());
+
+  std::vector<std::string> many;
+  for (int i = 0; i < 3000; ++i) many.push_back("item-" + std::to_string(i));
+  ASSERT_TRUE(p.AddToList("many", many));
+  EXPECT_EQ(p.ListSize("many"), 3000);
+  EXPECT_EQ(p.ListItems("many", 0, 2), (std::vector<std::string>{"item-2999", "item-2998"}));
+  EXPECT_EQ(p.ListItems("many", 2998, 5), (std::vector<std::string>{"item-1", "item-0"}));
+}
+
+TEST_F(PrefsTest, AListThatCannotBeStoredKeepsNoneOfTheBatch) {
+  Prefs p(path);
+  ASSERT_TRUE(p.AddToList("book", {"一"}));
+  // Another connection holds the write lock past the busy wait: the batch fails whole.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  engine::LogCapture log;
+  EXPECT_FALSE(p.AddToList("book", {"二", "三"}));
+  EXPECT_TRUE(log.Contains("adding to the list \"book\" failed"));
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(p.ListItems("book", 0, 10), std::vector<std::string>{"一"});
 }
 
 TEST_F(PrefsTest, DamagedFileIsMovedAsideAndAFreshStoreUsed) {
