@@ -80,6 +80,14 @@ TEST_F(SharePopViewTest, TheCodeScansBackToTheShareAddressAndIsRedrawnIntoOneTex
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].type, 103);
   EXPECT_EQ(sent[0].argv, "Tesmaru| 玩游戏,赢红包！|");
+  // WeChat's share sheet lies over the game until the player has sent the message.
+  ASSERT_TRUE(engine::PointerScript::Click(view->m_BackBtn.get()));
+  Frame();
+  EXPECT_TRUE(Shown(ViewType::SharePopView)) << "its back button lies under the sheet";
+  ASSERT_TRUE(engine::PointerScript::ClickPath("WeChatOverlay/ShareSheet/Panel/SendBtn"));
+  Frame();
+  ASSERT_TRUE(engine::PointerScript::ClickPath("WeChatOverlay/ShareSheet/Sent/BackBtn"));
+  Frame(2);
   ASSERT_TRUE(engine::PointerScript::Click(view->m_BackBtn.get()));
   Frame();
   EXPECT_FALSE(Shown(ViewType::SharePopView));
