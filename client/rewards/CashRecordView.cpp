@@ -17,7 +17,9 @@
 namespace tesmaru {
 
 void CashRecordView::Bind(engine::FieldBinder<CashRecordView>& b) {
-  b.Field("m_BackBtn", &CashRecordView::m_BackBtn).Field("m_ItemRoot", &CashRecordView::m_ItemRoot);
+  b.Field("m_BackBtn", &CashRecordView::m_BackBtn)
+      .Field("m_ItemRoot", &CashRecordView::m_ItemRoot)
+      .Field("m_EmptyText", &CashRecordView::m_EmptyText);
 }
 
 void CashRecordView::OnCreated() {
@@ -74,6 +76,7 @@ void CashRecordView::InitView() {
     m_Items[i]->gameObject()->SetActive(true);
     m_Items[i]->InitItem(m_RecordDatas[i]);
   }
+  if (m_EmptyText) m_EmptyText->SetActive(m_RecordDatas.empty());
 }
 
 void CashRecordView::OnClickBackBtn(engine::GameObject*, engine::PointerEventData&) { HideView(); }

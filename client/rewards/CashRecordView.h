@@ -1,6 +1,6 @@
 #pragma once
 // The withdrawal records: the player's applications as the server lists them, one row
-// each, requested afresh on every showing.
+// each, requested afresh on every showing; an empty list says that there are none yet.
 #include <string>
 #include <vector>
 
@@ -40,6 +40,7 @@ class CashRecordView : public ViewBase {
 
   engine::Ref<engine::GameObject> m_BackBtn;
   engine::Ref<engine::Transform> m_ItemRoot;
+  engine::Ref<engine::GameObject> m_EmptyText;
 
  protected:
   void OnCreated() override;

@@ -21,6 +21,7 @@
 #include "client/ui/ViewManager.h"
 #include "client/util/Utility.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
 
@@ -137,6 +138,16 @@ void CashView::InitView() {
     m_CashItems[i]->gameObject()->SetActive(true);
     m_CashItems[i]->InitItem(options[i]);
   }
+  ShowWithdrawReady();
+}
+
+void CashView::ShowWithdrawReady() {
+  if (!m_WithdrawBtn) return;
+  // Until an amount is chosen the button looks off; the tap itself does nothing then.
+  if (auto* image = m_WithdrawBtn->GetComponent<engine::Image>()) {
+    image->color = m_SelectItem ? engine::Color::White() : engine::Color{0.6f, 0.6f, 0.6f, 1.0f};
+    image->SetVerticesDirty();
+  }
 }
 
 CashItem* CashView::selectItem() const { return m_SelectItem.get(); }
@@ -148,6 +159,7 @@ void CashView::ClickCashItem(const MessageManager::Payload& objs) {
   m_SelectItem = *clicked;
   for (CashItem* item : m_CashItems) item->ShowSelectFrame(false);
   (*clicked)->ShowSelectFrame(true);
+  ShowWithdrawReady();
 }
 
 void CashView::OnClickBackBtn(engine::GameObject*, engine::PointerEventData&) { HideView(); }

@@ -40,6 +40,8 @@ class CashView : public ViewBase {
   void RequestWithdrawResultHander(const std::string& error, const std::string& result, ProtocolBase& protocol);
   void InitView();
   void ClickCashItem(const MessageManager::Payload& objs);
+  // The withdraw button in full colour once an amount is selected, greyed before.
+  void ShowWithdrawReady();
 
   void OnClickBackBtn(engine::GameObject* go, engine::PointerEventData& data);
   void OnClickRecordBtn(engine::GameObject* go, engine::PointerEventData& data);
