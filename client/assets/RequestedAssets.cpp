@@ -8,6 +8,8 @@
 #include "client/config/SoundConfig.h"
 #include "client/config/UiConfig.h"
 #include "client/core/Client.h"
+#include "client/game/IdiomBookView.h"
+#include "client/game/IdiomDictionary.h"
 #include "client/game/MainView.h"
 #include "client/rewards/CashRecordView.h"
 #include "client/rewards/CashView.h"
@@ -43,6 +45,8 @@ std::vector<RequestedAssets::Entry> RequestedAssets::All() {
   add(MainView::kFrameIconPath, AssetType::Template, "MainView (board cell)");
   add(CashView::kCashItemPath, AssetType::Template, "CashView (option item)");
   add(CashRecordView::kCashRecordItemPath, AssetType::Template, "CashRecordView (record item)");
+  add(IdiomBookView::kItemPath, AssetType::Template, "IdiomBookView (idiom row)");
+  add(IdiomDictionary::kAssetPath, AssetType::Text, "IdiomDictionary (idioms with pinyin)");
   add(NoticeMessage::kTipPath, AssetType::Template, "NoticeMessage");
   add(NoticeMessage::kBoxPath, AssetType::Template, "NoticeMessage");
   add(NoticeMessage::kOnlySureBoxPath, AssetType::Template, "NoticeMessage");

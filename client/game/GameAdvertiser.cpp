@@ -3,6 +3,7 @@
 #include "client/ads/AdUnitRouter.h"
 #include "client/ads/PangleAdManager.h"
 #include "engine/core/Log.h"
+#include "sdk/ads/AdSdk.h"
 
 namespace tesmaru {
 
@@ -39,6 +40,11 @@ void GameAdvertiser::CloseBanner() {
   } else {
     AdUnitRouter::CloseBanner();
   }
+}
+
+bool GameAdvertiser::VideoOnScreen() {
+  if (s_advertiser) return s_advertiser->VideoOnScreen();
+  return sdk::AdSdk::Get().videoShowing();
 }
 
 }  // namespace tesmaru

@@ -20,6 +20,8 @@ class GameAdvertiser {
   static void TryPlayPreLoadAd(PangleAdType type, const std::string& codeId);
   static void CloseNative();
   static void CloseBanner();
+  // Whether a video advert is still on screen (until the player has closed it).
+  static bool VideoOnScreen();
 
  private:
   static inline IGameAdvertiser* s_advertiser = nullptr;

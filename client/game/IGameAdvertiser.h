@@ -18,6 +18,8 @@ class IGameAdvertiser {
   virtual void TryPlayPreLoadAd(PangleAdType type, const std::string& codeId) = 0;
   virtual void CloseNative() = 0;
   virtual void CloseBanner() = 0;
+  // Whether a video advert (rewarded or full-screen) is on screen, its end card included.
+  virtual bool VideoOnScreen() const { return false; }
 };
 
 }  // namespace tesmaru

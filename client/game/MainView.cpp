@@ -14,7 +14,9 @@
 #include "client/config/UiConfig.h"
 #include "client/core/MsgType.h"
 #include "client/game/GameAdvertiser.h"
+#include "client/game/IdiomBook.h"
 #include "client/game/TipFormatter.h"
+#include "client/ui/ScreenManager.h"
 #include "client/ui/UGUIEventListener.h"
 #include "client/ui/UGUIPointClickEventListener.h"
 #include "client/ui/ViewManager.h"
@@ -22,6 +24,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/PointerEventData.h"
 #include "engine/prefs/Prefs.h"
@@ -104,7 +107,9 @@ void MainView::Bind(engine::FieldBinder<MainView>& b) {
       .Field("m_ShieldRoot", &MainView::m_ShieldRoot)
       .Field("m_MoneyBtn", &MainView::m_MoneyBtn)
       .Field("m_MoneyText", &MainView::m_MoneyText)
-      .Field("m_TempRoot", &MainView::m_TempRoot);
+      .Field("m_TempRoot", &MainView::m_TempRoot)
+      .Field("m_HintBtn", &MainView::m_HintBtn)
+      .Field("m_IdiomBookBtn", &MainView::m_IdiomBookBtn);
 }
 
 void MainView::OnCreated() {
@@ -115,6 +120,8 @@ void MainView::OnCreated() {
   BindClick<&MainView::OnClickBankBtn>(m_BankBtn, this);
   BindClick<&MainView::OnClickShareBtn>(m_ShareBtn, this);
   BindClick<&MainView::OnClickSettingBtn>(m_SettingBtn, this);
+  BindClick<&MainView::OnClickHintBtn>(m_HintBtn, this);
+  BindClick<&MainView::OnClickIdiomBookBtn>(m_IdiomBookBtn, this);
 
   MessageManager& bus = MessageManager::instance();
   bus.RegisterActionByMsgType(MsgType::MainViewMsg::kReviveLevel,
@@ -219,6 +226,10 @@ void MainView::StartLevel() {
   SetMoneyText();
   m_CanKeepTime = true;
   SetTimer(kTime);
+  StopHintGlide();
+  m_HintUsed = false;
+  // The hint is paid for with a rewarded video, so only the build with adverts has it.
+  Show(m_HintBtn, UserInfoManager::instance().clientVersion == 1);
 
   const PhraseData* row = ChooseRow();
   Store().SetInt(PlayerPrefsConfig::kCurTplId, m_CurTplId);
@@ -275,6 +286,7 @@ void MainView::ReturnTiles() {
 void MainView::BuildBoard(const PhraseData& row) {
   // The board reads its cells' world positions, so the layout must be current.
   engine::Canvas::ForceUpdateCanvases();
+  m_LevelIdioms.clear();
   for (std::string_view phrase : Split(row.content, '|')) {
     const std::vector<std::string_view> fields = Split(phrase, ',');
     int direction = 0;
@@ -284,6 +296,7 @@ void MainView::BuildBoard(const PhraseData& row) {
       engine::Log::Error("phrase row " + std::to_string(row.id) + ": bad phrase \"" + std::string(phrase) + "\"");
       continue;
     }
+    m_LevelIdioms.emplace_back(fields[2]);
     const int startRow = (start + kMaxColumn - 1) / kMaxColumn;
     const int startColumn = start - kMaxColumn * (startRow - 1);
     const std::vector<std::string> chars = Characters(fields[2]);
@@ -365,7 +378,7 @@ void MainView::IconBeginDrag(engine::GameObject* go, engine::PointerEventData& d
 
 void MainView::IconDrag(engine::GameObject* go, engine::PointerEventData& data) {
   PhraseCharData* d = GetImageData(go);
-  if (!d || d->isFinish) return;
+  if (!d || d->isFinish || m_HintGliding) return;
   engine::Transform* tile = go->transform();
   const engine::Vec3 hit = data.worldPosition();
   tile->SetPosition({hit.x, hit.y, tile->position().z});
@@ -380,14 +393,21 @@ void MainView::IconUp(engine::GameObject* go, engine::PointerEventData& data) {
     tile->SetLocalPosition({0, 0, 0});
     return;
   }
+  FinishTile(*d);
+}
+
+void MainView::FinishTile(PhraseCharData& d) {
+  engine::Transform* tile = d.rectTran.get();
   tile->SetParent(m_ImageRoot.get(), true);
-  tile->SetPosition(d->finishWorldPos);
-  d->isFinish = true;
+  tile->SetPosition(d.finishWorldPos);
+  d.isFinish = true;
 
   const bool won = std::all_of(m_PhraseCharDatas.begin(), m_PhraseCharDatas.end(),
                                [](const PhraseCharData& c) { return c.isFinish; });
   if (!won) return;
   m_CanKeepTime = false;
+  // Into the 成语本 before the level-passed view lists them.
+  IdiomBook::Add(m_LevelIdioms);
   ShowView(ViewType::SuccessView);
   Store().SetInt(PlayerPrefsConfig::kCurTplId, 0);
   Store().SetInt(PlayerPrefsConfig::kCurLevel, m_CurLevel + 1);
@@ -410,8 +430,10 @@ void MainView::OnClickMoneyBtn(engine::GameObject*, engine::PointerEventData&) {
 void MainView::OnClickBankBtn(engine::GameObject*, engine::PointerEventData&) { ShowView(ViewType::BankView); }
 void MainView::OnClickShareBtn(engine::GameObject*, engine::PointerEventData&) { ShowView(ViewType::SharePopView); }
 void MainView::OnClickSettingBtn(engine::GameObject*, engine::PointerEventData&) { ShowView(ViewType::SettingView); }
+void MainView::OnClickIdiomBookBtn(engine::GameObject*, engine::PointerEventData&) { ShowView(ViewType::IdiomBookView); }
 
 void MainView::OnClickBackStartBtn(engine::GameObject*, engine::PointerEventData&) {
+  StopHintGlide();
   m_CanKeepTime = false;
   ShowStartScreen();
   OnShowNativeAd();
@@ -457,6 +479,83 @@ void MainView::FullVideoTick() {
   }
   user.fullVideoCounter += 1;
   user.TryPlayFullScreenPlacement(1, nullptr);
+}
+
+void MainView::OnClickHintBtn(engine::GameObject*, engine::PointerEventData&) {
+  UserInfoManager& user = UserInfoManager::instance();
+  if (!m_CanKeepTime || m_HintGliding || user.isPlayAd) return;
+  if (m_HintUsed) {
+    ScreenManager::instance().ShowTip("每关只能提示一次", false, true);
+    return;
+  }
+  const bool loose = std::any_of(m_PhraseCharDatas.begin(), m_PhraseCharDatas.end(),
+                                 [](const PhraseCharData& d) { return !d.isFinish; });
+  if (!loose) return;
+  // The clock and the advert counter stand still while the video is on screen.
+  user.isPlayAd = true;
+  GameAdvertiser::PlayAdByType(
+      PangleAdType::PAT_REWARDAD,
+      [self = engine::Ref<MainView>(this)](AdCompleteType curType, const std::string& message) {
+        if (MainView* view = self.get()) {
+          view->OnHintVideoCallBack(curType, message);
+        } else {
+          UserInfoManager::instance().isPlayAd = false;
+        }
+      },
+      kHintAdUnit);
+}
+
+void MainView::OnHintVideoCallBack(AdCompleteType curType, const std::string&) {
+  if (curType != AdCompleteType::ACT_COMPLETE || !m_CanKeepTime) {
+    UserInfoManager::instance().isPlayAd = false;
+    if (curType != AdCompleteType::ACT_COMPLETE) ScreenManager::instance().ShowTip("看完视频才能获得提示", false, true);
+    return;
+  }
+  m_HintUsed = true;
+  m_HintGliding = true;
+  m_HintRoutine = StartRoutine(GlideHintTile());
+  if (!m_HintRoutine.valid()) StopHintGlide();
+}
+
+void MainView::StopHintGlide() {
+  if (!m_HintGliding) return;
+  StopRoutine(m_HintRoutine);
+  m_HintRoutine = {};
+  m_HintGliding = false;
+  UserInfoManager::instance().isPlayAd = false;
+}
+
+engine::Routine MainView::GlideHintTile() {
+  // The video's end card is still up when its end is reported; the tile glides once the
+  // player is back on the board, and the clock starts again after it has landed.
+  co_await engine::WaitWhile([] { return GameAdvertiser::VideoOnScreen(); });
+  auto loose = std::find_if(m_PhraseCharDatas.begin(), m_PhraseCharDatas.end(),
+                            [](const PhraseCharData& d) { return !d.isFinish && d.rectTran; });
+  if (loose == m_PhraseCharDatas.end()) {
+    m_HintGliding = false;
+    UserInfoManager::instance().isPlayAd = false;
+    co_return;
+  }
+  const std::size_t index = static_cast<std::size_t>(loose - m_PhraseCharDatas.begin());
+  engine::Transform* tile = loose->rectTran.get();
+  // Above the board and the tray while it travels.
+  tile->SetParent(m_ImageRoot.get(), true);
+  tile->SetAsLastSibling();
+  const engine::Vec3 from = tile->position();
+  const engine::Vec3 to = loose->finishWorldPos;
+  float done = 0.0f;
+  while (done < kHintGlideSeconds) {
+    co_await engine::NextFrame{};
+    done = std::min(kHintGlideSeconds, done + engine::Time::deltaTime());
+    const float t = done / kHintGlideSeconds;
+    const float eased = 1.0f - (1.0f - t) * (1.0f - t);  // out-quad
+    if (engine::Transform* moving = m_PhraseCharDatas[index].rectTran.get()) {
+      moving->SetPosition({from.x + (to.x - from.x) * eased, from.y + (to.y - from.y) * eased, from.z});
+    }
+  }
+  m_HintGliding = false;
+  UserInfoManager::instance().isPlayAd = false;
+  if (index < m_PhraseCharDatas.size() && !m_PhraseCharDatas[index].isFinish) FinishTile(m_PhraseCharDatas[index]);
 }
 
 }  // namespace tesmaru

@@ -2,11 +2,12 @@
 // The board view the whole game is played on, never hidden in the game scene. Its start
 // screen starts levels and opens the reward and cash views; its level screen holds the
 // 4 × 5 board of phrase characters, the tray of loose ones the player drags back to their
-// own cells, the 30-second clock and the back button. It also runs the timed full-screen
-// advert. Character tiles come from a pool of 25 made once.
+// own cells, the 30-second clock, the hint button and the back button. It also runs the
+// timed full-screen advert. Character tiles come from a pool of 25 made once.
 #include <string>
 #include <vector>
 
+#include "client/ads/AdCompleteType.h"
 #include "client/core/MessageManager.h"
 #include "client/game/PhraseCharData.h"
 #include "client/ui/ViewBase.h"
@@ -36,6 +37,10 @@ class MainView : public ViewBase {
   static constexpr float kTime = 30.0f;
   static constexpr float kRange = 3.0f;
   static constexpr const char* kFrameIconPath = "UI/View/MainView/FrameIcon";
+  // The rewarded ad unit of the hint video; the hint is no server claim and pays no coins.
+  static constexpr const char* kHintAdUnit = "rv_tesmaru_hint";
+  // How long a hinted tile takes to glide from the tray to its cell.
+  static constexpr float kHintGlideSeconds = 0.6f;
 
   static void Bind(engine::FieldBinder<MainView>& b);
 
@@ -69,11 +74,20 @@ class MainView : public ViewBase {
   void OnClickBankBtn(engine::GameObject* go, engine::PointerEventData& data);
   void OnClickShareBtn(engine::GameObject* go, engine::PointerEventData& data);
   void OnClickSettingBtn(engine::GameObject* go, engine::PointerEventData& data);
+  // The hint: one per level, after a rewarded video watched to its end (the clock stands
+  // still meanwhile), the first loose tile glides to its cell.
+  void OnClickHintBtn(engine::GameObject* go, engine::PointerEventData& data);
+  void OnClickIdiomBookBtn(engine::GameObject* go, engine::PointerEventData& data);
+  void OnHintVideoCallBack(AdCompleteType curType, const std::string& message);
 
   int curLevel() const { return m_CurLevel; }
   int curTplId() const { return m_CurTplId; }
   float timeCounter() const { return m_TimeCounter; }
   bool canKeepTime() const { return m_CanKeepTime; }
+  bool hintUsed() const { return m_HintUsed; }
+  // The idioms of the level being played (or last played), in board order.
+  const std::vector<std::string>& levelIdioms() const { return m_LevelIdioms; }
+  bool hintGliding() const { return m_HintGliding; }
   const std::vector<PhraseCharData>& phraseCharDatas() const { return m_PhraseCharDatas; }
   const std::vector<engine::Ref<engine::GameObject>>& tempList() const { return m_TempList; }
   const std::vector<engine::Ref<engine::GameObject>>& kuanObjs() const { return m_KuanObjs; }
@@ -95,6 +109,8 @@ class MainView : public ViewBase {
   engine::Ref<engine::GameObject> m_MoneyBtn;
   engine::Ref<engine::Text> m_MoneyText;
   engine::Ref<engine::Transform> m_TempRoot;
+  engine::Ref<engine::GameObject> m_HintBtn;
+  engine::Ref<engine::GameObject> m_IdiomBookBtn;
 
  protected:
   void OnCreated() override;
@@ -115,6 +131,12 @@ class MainView : public ViewBase {
   void ShowVersionParts();
   void SetMoneyText();
   void SetTimer(float seconds);
+  // Puts a loose tile in its cell for good; shows the level-passed view when it was the
+  // last one.
+  void FinishTile(PhraseCharData& d);
+  engine::Routine GlideHintTile();
+  // Stops a glide under way (the level left or started again) and lets the clock run.
+  void StopHintGlide();
 
   int m_CurLevel = 0;
   int m_CurTplId = 0;
@@ -125,6 +147,10 @@ class MainView : public ViewBase {
   std::vector<engine::Ref<engine::GameObject>> m_KuanObjs;  // the 20 cell frames
   engine::RoutineHandle m_KeepTimeRoutine;
   engine::RoutineHandle m_FullVideoRoutine;
+  std::vector<std::string> m_LevelIdioms;
+  bool m_HintUsed = false;
+  bool m_HintGliding = false;
+  engine::RoutineHandle m_HintRoutine;
 };
 
 }  // namespace tesmaru

@@ -5,6 +5,8 @@
 #include "client/config/ConfigUtility.h"
 #include "client/config/UiConfig.h"
 #include "client/game/GameAdvertiser.h"
+#include "client/game/IdiomDictionary.h"
+#include "client/game/MainView.h"
 #include "client/game/TipFormatter.h"
 #include "client/ui/UGUIPointClickEventListener.h"
 #include "client/ui/ViewManager.h"
@@ -30,7 +32,9 @@ void SuccessView::Bind(engine::FieldBinder<SuccessView>& b) {
       .Field("m_ShowAdBtn", &SuccessView::m_ShowAdBtn)
       .Field("m_NextBtn", &SuccessView::m_NextBtn)
       .Field("m_BackBtn", &SuccessView::m_BackBtn)
-      .Field("m_Tip", &SuccessView::m_Tip);
+      .Field("m_Tip", &SuccessView::m_Tip)
+      .Field("m_AdIdiomText", &SuccessView::m_AdIdiomText)
+      .Field("m_PureIdiomText", &SuccessView::m_PureIdiomText);
 }
 
 void SuccessView::OnCreated() {
@@ -45,9 +49,27 @@ void SuccessView::BeginShow(const Args& args) {
   if (m_PurePanel) m_PurePanel->SetActive(version == 0);
   if (m_AdPanel) m_AdPanel->SetActive(version == 1);
   ShowWithdrawHint();
+  // The idioms of the level just won, to learn them as well as to solve them.
+  const ViewManager* views = ViewManager::instance();
+  const auto* board = views ? dynamic_cast<const MainView*>(views->GetView(ViewType::MainView)) : nullptr;
+  const std::string lines = board ? IdiomLines(board->levelIdioms()) : std::string();
+  for (const auto& text : {m_AdIdiomText, m_PureIdiomText}) {
+    if (text) text->text = lines;
+  }
   if (AudioMgr* audio = AudioMgr::instance()) audio->PlaySoundClip(UiConfig::sSuccessViewSoundPath, false, 1.0f, -1);
   OnShowBanner();
   ShowFullAd();
+}
+
+std::string SuccessView::IdiomLines(const std::vector<std::string>& idioms) {
+  std::string lines;
+  for (const std::string& idiom : idioms) {
+    if (!lines.empty()) lines += '\n';
+    lines += idiom;
+    const std::string pinyin = IdiomDictionary::instance().Pinyin(idiom);
+    if (!pinyin.empty()) lines += "  " + pinyin;
+  }
+  return lines;
 }
 
 void SuccessView::ShowWithdrawHint() {

@@ -1,10 +1,12 @@
 #pragma once
 // The level-passed view, laid over the board (which has already gone back to its start
-// screen). It plays the win sound, hints how many coins are still missing for the next
+// screen). It lists the level's idioms with their pinyin, plays the win sound, hints how many coins are still missing for the next
 // cash withdrawal, shows the native advert and, when full-screen placement 4 is due, a
 // full-screen video. Its advert button claims the level's reward through a rewarded video
 // (the claim shared with the lucky wheel).
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "client/rewards/RewardClaim.h"
 #include "client/ui/ViewBase.h"
@@ -44,6 +46,12 @@ class SuccessView : public ViewBase {
   engine::Ref<engine::GameObject> m_NextBtn;
   engine::Ref<engine::GameObject> m_BackBtn;
   engine::Ref<engine::Text> m_Tip;
+  // The level's idioms with their pinyin, one a line, in each panel.
+  engine::Ref<engine::Text> m_AdIdiomText;
+  engine::Ref<engine::Text> m_PureIdiomText;
+
+  // "画龙点睛  huà lóng diǎn jīng", one line per idiom; an idiom the list lacks stands alone.
+  static std::string IdiomLines(const std::vector<std::string>& idioms);
 
  protected:
   void OnCreated() override;

@@ -32,6 +32,7 @@ const std::map<ViewType, std::string>& ViewManager::DefaultViewTypePaths() {
       {ViewType::SharePopView, "SharePopView/SharePopView"},
       {ViewType::FailView, "FailView/FailView"},
       {ViewType::SettingView, "SettingView/SettingView"},
+      {ViewType::IdiomBookView, "IdiomBookView/IdiomBookView"},
   };
   return paths;
 }

@@ -16,6 +16,7 @@ std::string ViewTypeName(ViewType type) {
     case ViewType::SharePopView: return "SharePopView";
     case ViewType::FailView: return "FailView";
     case ViewType::SettingView: return "SettingView";
+    case ViewType::IdiomBookView: return "IdiomBookView";
   }
   return std::to_string(static_cast<std::int32_t>(type));
 }

@@ -19,6 +19,7 @@ enum class ViewType : std::int32_t {
   SharePopView = 9,
   FailView = 10,
   SettingView = 11,
+  IdiomBookView = 12,
 };
 
 // The enumeration name ("MainView", "None"); the number for a value outside the list.

@@ -44,6 +44,7 @@ class RecordingAdvertiser : public IGameAdvertiser {
   void TryPlayPreLoadAd(PangleAdType type, const std::string& codeId) override { preloads.push_back({type, codeId, {}}); }
   void CloseNative() override { ++nativeCloses; }
   void CloseBanner() override { ++bannerCloses; }
+  bool VideoOnScreen() const override { return videoOnScreen; }
   // Ends the last video with `outcome`.
   void End(AdCompleteType outcome) {
     auto callBack = plays.back().callBack;
@@ -54,6 +55,7 @@ class RecordingAdvertiser : public IGameAdvertiser {
   std::vector<Play> preloads;
   int nativeCloses = 0;
   int bannerCloses = 0;
+  bool videoOnScreen = false;  // a video's end card still up after its end was reported
 };
 
 class RecordingFullScreenPlayer : public IFullScreenAdPlayer {

@@ -1,11 +1,12 @@
 // Dragging characters back onto the board, through the same pointer dispatch a player
-// uses, and the level clock with its time-out, revive and the timed advert.
+// uses, the level clock with its time-out, revive and the timed advert, and the hint.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "MainViewFixture.h"
 #include "client/core/MsgType.h"
+#include "support/ProtocolFixture.h"
 #include "engine/input/PointerEventData.h"
 #include "engine/ui/PointerScript.h"
 #include "engine/ui/Slider.h"
@@ -233,6 +234,79 @@ TEST_F(PlacementTest, TheTimedAdvertPlaysAfterItsIntervalOfAdvertFreeSecondsWhen
   Seconds(90);
   EXPECT_GE(user.fullVideoCounter, 89);
   EXPECT_EQ(fullScreen.codeIds.size(), 1u);
+}
+
+TEST_F(PlacementTest, TheHintAfterAWholeVideoGlidesOneTileHomeWithTheClockStoppedOncePerLevel) {
+  NoticeRecorder notices;
+  notices.Attach();
+  UserInfoManager& user = UserInfoManager::instance();
+  user.clientVersion = 1;
+  Play("1,6,画龙点睛", 2);
+  ASSERT_TRUE(board->m_HintBtn->activeInHierarchy());
+  ASSERT_EQ(Loose().size(), 2u);
+  const PhraseCharData* first = Loose()[0];
+  const PhraseCharData* second = Loose()[1];
+
+  // A video closed before its end gives nothing; the hint is still there.
+  ASSERT_TRUE(engine::PointerScript::Click(board->m_HintBtn.get()));
+  Frame();
+  ASSERT_EQ(ads.plays.size(), 1u);
+  EXPECT_EQ(ads.plays[0].type, PangleAdType::PAT_REWARDAD);
+  EXPECT_EQ(ads.plays[0].codeId, MainView::kHintAdUnit);
+  EXPECT_TRUE(user.isPlayAd);
+  ads.End(AdCompleteType::ACT_CLOSE);
+  Seconds(1);
+  EXPECT_FALSE(user.isPlayAd);
+  EXPECT_FALSE(board->hintUsed());
+  EXPECT_EQ(Loose().size(), 2u);
+  EXPECT_EQ(notices.tips, std::vector<std::string>{"看完视频才能获得提示"});
+
+  // Watched to its end: the clock stands still while the video and its end card are up.
+  ASSERT_TRUE(engine::PointerScript::Click(board->m_HintBtn.get()));
+  Frame();
+  ASSERT_EQ(ads.plays.size(), 2u);
+  const float before = board->timeCounter();
+  Seconds(3);
+  EXPECT_EQ(board->timeCounter(), before);
+  ads.videoOnScreen = true;
+  ads.End(AdCompleteType::ACT_COMPLETE);
+  Seconds(2);
+  EXPECT_EQ(board->timeCounter(), before);
+  EXPECT_FALSE(first->isFinish) << "the tile waits for the player to be back on the board";
+  ads.videoOnScreen = false;
+  Frame(5);
+  EXPECT_TRUE(board->hintGliding());
+  const engine::Vec3 partway = first->rectTran->position();
+  EXPECT_NE(partway, first->finishWorldPos) << "it glides, not jumps";
+  Seconds(MainView::kHintGlideSeconds);
+  EXPECT_FALSE(board->hintGliding());
+  EXPECT_TRUE(first->isFinish);
+  EXPECT_EQ(first->rectTran->position(), first->finishWorldPos);
+  EXPECT_EQ(first->rectTran->parent(), board->m_ImageRoot.get());
+  EXPECT_FALSE(second->isFinish);
+  EXPECT_FALSE(user.isPlayAd);
+  EXPECT_FALSE(Shown(ViewType::SuccessView));
+  Seconds(2.2);
+  EXPECT_LT(board->timeCounter(), before) << "the level goes on";
+
+  // One hint per level.
+  ASSERT_TRUE(engine::PointerScript::Click(board->m_HintBtn.get()));
+  Frame();
+  EXPECT_EQ(ads.plays.size(), 2u);
+  EXPECT_EQ(notices.tips.back(), "每关只能提示一次");
+
+  ASSERT_TRUE(engine::PointerScript::Drag(
+      TileOf(second), engine::PointerScript::CanvasPointOfWorld(second->finishWorldPos, canvas()), 8));
+  Frame();
+  EXPECT_TRUE(Shown(ViewType::SuccessView));
+
+  // The next level has its hint again; the version without adverts has none.
+  board->StartLevel();
+  EXPECT_FALSE(board->hintUsed());
+  user.clientVersion = 0;
+  board->StartLevel();
+  EXPECT_FALSE(board->m_HintBtn->activeSelf());
+  notices.Detach();
 }
 
 }  // namespace
