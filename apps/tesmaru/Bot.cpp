@@ -369,6 +369,21 @@ void Bot::ActPlaying() {
       Await("the clock of level " + std::to_string(board->curLevel()) + " to run out");
       return;
     }
+    if (m_hintAsked && !m_hintCounted && board->hintUsed()) {
+      m_hintCounted = true;
+      ++m_hints;
+      engine::Log::Info("bot: the hint put a tile in its cell");
+    }
+    if (board->hintGliding()) {
+      Await("the hinted tile to land");
+      return;
+    }
+    // A full run asks for the hint once, on its first level: the video is watched whole.
+    if (m_options.full && !m_hintAsked && Active(board->m_HintBtn)) {
+      m_hintAsked = true;
+      if (Click(board->m_HintBtn.get(), "the hint on the level screen")) m_watchVideoToEnd = true;
+      return;
+    }
     for (const PhraseCharData& d : board->phraseCharDatas()) {
       if (d.isFinish || !d.rectTran) continue;
       const std::size_t cell = static_cast<std::size_t>((d.row - 1) * MainView::kMaxColumn + d.column - 1);
@@ -440,6 +455,8 @@ bool Bot::WriteSummary(std::string& error) const {
   }
   summary["fullscreen_per_level"] =
       played > 0 ? std::floor(100.0 * fullscreenShown / played + 0.5) / 100.0 : 0.0;
+  summary["hints"] = m_hints;
+  summary["idiom_book"] = m_idiomBookRows;
   summary["money"] = UserInfoManager::instance().money;
   summary["coins_before"] = m_coinsBefore;
   summary["coins_after"] = m_coinsAfter;

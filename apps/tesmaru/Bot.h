@@ -74,7 +74,7 @@ class Bot {
  private:
   enum class Phase { WayIn, Playing, Finishing, Done };
   // The full run's errands after the levels, in order.
-  enum class Errand { Wheel, Pot, Withdraw, Share, Settings, Done };
+  enum class Errand { Wheel, Pot, Withdraw, Share, IdiomBook, Settings, Done };
   enum class Withdrawal { Choose, Selected, Applied, Done };
 
   // A tile being dragged one pointer move per step.
@@ -108,6 +108,7 @@ class Bot {
   void TourPot();
   void TourWithdraw();
   void TourShare();
+  void TourIdiomBook();
   void TourSettings();
   void NextErrand();
   // Taps the start screen's `button` for the errand's view, once; false when it was opened
@@ -169,7 +170,11 @@ class Bot {
   bool m_recordsOpened = false;
   bool m_recordsDone = false;
   bool m_shared = false;
+  bool m_hintAsked = false;    // the full run taps the hint once
+  bool m_hintCounted = false;
+  int m_hints = 0;             // tiles the hint put in place
   bool m_shareSent = false;  // send tapped on the share sheet
+  int m_idiomBookRows = -1;  // idioms the 成语本 listed; -1: not opened
   bool m_logoutPressed = false;
   bool m_loggedOut = false;
   int m_coinsBefore = 0;

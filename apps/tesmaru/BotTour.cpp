@@ -6,6 +6,7 @@
 #include "BotQueries.h"
 #include "client/account/SettingView.h"
 #include "client/account/UserInfoManager.h"
+#include "client/game/IdiomBookView.h"
 #include "client/game/MainView.h"
 #include "client/net/ProtocolManager.h"
 #include "client/rewards/BankView.h"
@@ -36,7 +37,7 @@ constexpr int kMaxSelectTries = 3;
 
 const char* ErrandName(int errand) {
   static const char* const kNames[] = {"the lucky wheel", "the saving pot", "the withdrawal", "the share pop-up",
-                                       "the settings", "nothing"};
+                                       "the idiom book",  "the settings",   "nothing"};
   return kNames[errand];
 }
 
@@ -92,6 +93,7 @@ void Bot::ActTour() {
     case Errand::Pot: TourPot(); break;
     case Errand::Withdraw: TourWithdraw(); break;
     case Errand::Share: TourShare(); break;
+    case Errand::IdiomBook: TourIdiomBook(); break;
     case Errand::Settings: TourSettings(); break;
     case Errand::Done: break;
   }
@@ -264,6 +266,20 @@ void Bot::TourShare() {
     return;
   }
   Click(share->m_BackBtn.get(), "back on the share pop-up");
+}
+
+void Bot::TourIdiomBook() {
+  MainView* board = ShownView<MainView>();
+  IdiomBookView* book = ShownView<IdiomBookView>();
+  if (!book) {
+    if (!OpenErrandView(board ? &board->m_IdiomBookBtn : nullptr, "the idiom book")) NextErrand();
+    return;
+  }
+  if (m_idiomBookRows < 0) {
+    m_idiomBookRows = book->count();
+    engine::Log::Info("bot: the idiom book lists " + std::to_string(m_idiomBookRows) + " idioms");
+  }
+  Click(book->m_BackBtn.get(), "back on the idiom book");
 }
 
 void Bot::TourSettings() {

@@ -332,9 +332,13 @@ TEST_F(BotE2eTest, TheFullRunAgreesWithTheServersBooksOnCoinsThePotAndTheWithdra
   for (const nlohmann::json& prize : sum["wheel_spins"]) potFilled += prize.get<int>() * 20 / 100;
   const int pot = sum["pot_taken"].get<int>();
   EXPECT_EQ(pot, potFilled) << sum.dump(2);
-  // Every rewarded video was watched to its end: six paid videos.
-  EXPECT_EQ(sum["ads"]["reward"].value("shown", 0), 6) << sum["ads"].dump(2);
-  EXPECT_EQ(sum["ads"]["reward"].value("complete", 0), 6) << sum["ads"].dump(2);
+  // Every rewarded video was watched to its end: six paid videos and the hint's, which
+  // put one tile in its cell.
+  EXPECT_EQ(sum["ads"]["reward"].value("shown", 0), 7) << sum["ads"].dump(2);
+  EXPECT_EQ(sum["ads"]["reward"].value("complete", 0), 7) << sum["ads"].dump(2);
+  EXPECT_EQ(sum["hints"], 1) << sum.dump(2);
+  // The idiom book holds at least one idiom of each level won.
+  EXPECT_GE(sum["idiom_book"].get<int>(), 2) << sum.dump(2);
 
   // The cheapest option, once, accepted; the records list it; the balance adds up.
   ASSERT_EQ(sum["withdrawals"].size(), 1u) << sum.dump(2);
@@ -362,7 +366,7 @@ TEST_F(BotE2eTest, TheFullRunAgreesWithTheServersBooksOnCoinsThePotAndTheWithdra
 
   // A picture of every view the bot opened.
   for (const char* view : {"MainView", "SuccessView", "RewardView", "TurntableView", "BankView", "CashView",
-                           "CashRecordView", "SharePopView", "SettingView", "LoginView"}) {
+                           "CashRecordView", "SharePopView", "IdiomBookView", "SettingView", "LoginView"}) {
     EXPECT_TRUE(fs::exists(shots / (std::string(view) + ".png"))) << view;
   }
 }
