@@ -1,11 +1,14 @@
 // The endpoints over real HTTP against the server binary: configuration, sign-in, videos,
 // the wheel, the saving pot and withdrawals.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/crypto/Crypto.h"
 #include "tests/server/GameClient.h"
@@ -97,6 +100,43 @@ TEST_F(ApiFlowTest, ClientVersionAndSecretFollowTheSettingsAndTheDataFolder) {
   GameClient again(m_server.port());
   again.FetchConfig();
   EXPECT_EQ(again.key(), key);
+}
+
+TEST_F(ApiFlowTest, TheAgreementLinksPointAtTheServersOwnChinesePages) {
+  StartWith(FastConfig());
+  json answer = client().FetchConfig();
+  auto plain = platform::crypto::DesDecryptFromBase64(client().key(), answer["clientParam"].get<std::string>());
+  ASSERT_TRUE(plain.has_value());
+  const json param = json::parse(*plain);
+  const std::string base = "http://127.0.0.1:" + std::to_string(m_server.port());
+  EXPECT_EQ(param["user_service_url"], base + "/pages/agreement.html");
+  EXPECT_EQ(param["private_url"], base + "/pages/privacy.html");
+
+  httplib::Client http("127.0.0.1", m_server.port());
+  for (const auto& [path, title] : {std::pair{"/pages/agreement.html", "用户协议"}, std::pair{"/pages/privacy.html", "隐私政策"}}) {
+    auto res = http.Get(path);
+    ASSERT_TRUE(res) << path;
+    EXPECT_EQ(res->status, 200) << path;
+    EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff");
+    EXPECT_NE(res->body.find("<html lang=\"zh-CN\">"), std::string::npos) << path;
+    EXPECT_NE(res->body.find(title), std::string::npos) << path;
+    EXPECT_EQ(res->body.find("<script"), std::string::npos) << path;
+  }
+  auto missing = http.Get("/pages/other.html");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 404);
+}
+
+TEST_F(ApiFlowTest, APublicAddressInTheSettingsIsWhereTheAgreementLinksPoint) {
+  json config = FastConfig();
+  config["publicUrl"] = "https://game.tesmaru.example/";
+  config["clientParam"] = {{"private_url", "{server}/p.html"}, {"user_service_url", "https://elsewhere.example/a"}};
+  StartWith(config);
+  json answer = client().FetchConfig();
+  const json param = json::parse(*platform::crypto::DesDecryptFromBase64(client().key(), answer["clientParam"].get<std::string>()));
+  EXPECT_EQ(param["private_url"], "https://game.tesmaru.example/p.html");
+  EXPECT_EQ(param["user_service_url"], "https://elsewhere.example/a");
 }
 
 TEST_F(ApiFlowTest, TapLoginCreatesOnceAndUuidLoginFindsTheSameAccount) {

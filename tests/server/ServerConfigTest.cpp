@@ -49,6 +49,7 @@ TEST(ServerConfigTest, MistakesAreRefusedNamingTheMember) {
       {R"({"clientParam":{"clientVersion":2}})", "clientParam.clientVersion"},
       {R"({"clientParam":{"m_appId":5000001}})", "clientParam.m_appId"},
       {R"({"tokenLifetimeSeconds":0})", "tokenLifetimeSeconds"},
+      {R"({"publicUrl":"ftp://game.example"})", "publicUrl"},
       {R"({"server":{"maxBodyBytes":10}})", "server.maxBodyBytes"},
   };
   for (const auto& c : cases) {
