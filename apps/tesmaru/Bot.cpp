@@ -389,10 +389,18 @@ void Bot::ActPlaying() {
       const std::size_t cell = static_cast<std::size_t>((d.row - 1) * MainView::kMaxColumn + d.column - 1);
       if (cell >= board->kuanObjs().size() || !board->kuanObjs()[cell]) continue;
       const engine::GameObject* tile = d.rectTran->gameObject();
-      if (++m_dragTries[tile] > kMaxDragsPerTile) {
+      if (m_thinkUntil < 0 && ++m_dragTries[tile] > kMaxDragsPerTile) {
         Finish(false, "the tile " + d.charInfo + " did not stay in its cell after " + std::to_string(kMaxDragsPerTile) +
                           " drags (level " + std::to_string(board->curLevel()) + ")");
         return;
+      }
+      if (m_options.thinkSeconds > 0) {
+        if (m_thinkUntil < 0) m_thinkUntil = now + m_options.thinkSeconds;
+        if (now < m_thinkUntil) {
+          Await("the bot to think about " + d.charInfo);
+          return;
+        }
+        m_thinkUntil = -1.0;
       }
       engine::Log::Info("bot: drag " + d.charInfo + " to row " + std::to_string(d.row) + ", column " +
                         std::to_string(d.column));

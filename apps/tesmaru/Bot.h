@@ -37,6 +37,8 @@ class Bot {
     int losses = 0;
     // After the levels: claim, wheel, pot, withdrawal, records, share, logout, login.
     bool full = false;
+    // Game time spent before each drag, as a player looks for the tile's cell.
+    double thinkSeconds = 0.0;
     std::string summaryFile;    // empty: no summary
     std::string screenshotDir;  // empty: no screenshots
     double timeoutSeconds = 180.0;  // of game time, for the way in
@@ -173,6 +175,7 @@ class Bot {
   bool m_hintAsked = false;    // the full run taps the hint once
   bool m_hintCounted = false;
   int m_hints = 0;             // tiles the hint put in place
+  double m_thinkUntil = -1.0;  // the drag waits for this game time; -1: not thinking
   bool m_shareSent = false;  // send tapped on the share sheet
   int m_idiomBookRows = -1;  // idioms the 成语本 listed; -1: not opened
   bool m_logoutPressed = false;

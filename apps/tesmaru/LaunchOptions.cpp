@@ -24,6 +24,8 @@ const char* LaunchOptions::Usage() {
          "  --losses N          first let a level's clock run out N times (revive, then restart)\n"
          "  --full              after the levels: claim a reward, spin the wheel, take the pot,\n"
          "                      withdraw, read the records, share, log out and sign in again\n"
+         "  --think S           the bot thinks S seconds of game time before each drag, as a player\n"
+         "                      would (default 0); for the advert pace a player meets\n"
          "  --summary FILE      where the bot writes its JSON summary\n"
          "  --screenshot-dir DIR  a PNG of each view the first time it is shown, and final.png\n"
          "  --help              this text\n";
@@ -83,6 +85,15 @@ bool LaunchOptions::Parse(int argc, char** argv, LaunchOptions& out, std::string
         return false;
       }
       out.seconds = seconds;
+    } else if (arg == "--think") {
+      if (!value(text)) return false;
+      double think = 0.0;
+      auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), think);
+      if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(think) || think < 0 || think > 25) {
+        error = "--think needs a number of seconds from 0 to 25, got \"" + text + "\"";
+        return false;
+      }
+      out.thinkSeconds = think;
     } else if (arg == "--server") {
       if (!value(text)) return false;
       out.server = text;
@@ -144,8 +155,8 @@ bool LaunchOptions::Parse(int argc, char** argv, LaunchOptions& out, std::string
       return false;
     }
   }
-  if (!out.bot && (out.levels || out.losses || out.full || !out.summaryFile.empty())) {
-    error = "--levels, --losses, --full and --summary are for the bot: add --bot";
+  if (!out.bot && (out.levels || out.losses || out.full || out.thinkSeconds > 0 || !out.summaryFile.empty())) {
+    error = "--levels, --losses, --full, --think and --summary are for the bot: add --bot";
     return false;
   }
   if ((out.losses || out.full) && out.levels == 0) {

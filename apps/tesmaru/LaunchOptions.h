@@ -20,6 +20,7 @@ struct LaunchOptions {
   bool bot = false;                      // the bot plays (Bot.h)
   int levels = 0;                        // levels the bot plays in the game
   int losses = 0;                        // times the bot lets a level's clock run out
+  double thinkSeconds = 0.0;             // game time the bot waits before each drag
   bool full = false;                     // the bot's full run after its levels
   std::string summaryFile;               // the bot's JSON summary; empty: none
   std::string screenshotDir;             // screenshots of views; empty: none

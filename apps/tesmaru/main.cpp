@@ -215,6 +215,7 @@ int main(int argc, char** argv) {
       tesmaru::launcher::Bot::Options botOptions;
       botOptions.levels = options.levels;
       botOptions.losses = options.losses;
+      botOptions.thinkSeconds = options.thinkSeconds;
       botOptions.full = options.full;
       botOptions.summaryFile = options.summaryFile;
       botOptions.screenshotDir = options.screenshotDir;

@@ -160,6 +160,8 @@ TEST_F(LauncherTest, BadCommandLinesAndSettingsAreRefusedWithAMessage) {
       {"--log-level loud", 2, "--log-level must be"},
       {"--set nosuchkey=1", 2, "unknown setting"},
       {"--server ftp://example.com/", 2, "must start with http"},
+      {"--bot --think -1", 2, "--think needs a number of seconds"},
+      {"--think 2", 2, "are for the bot"},
       {"--settings /nonexistent/tesmaru.json", 1, "cannot read settings file"},
   };
   for (const auto& c : cases) {
