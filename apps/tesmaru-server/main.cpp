@@ -31,7 +31,7 @@ constexpr const char* kUsage =
     "  tesmaru-server serve --listen HOST:PORT --data DIR [--config FILE]\n"
     "                       [--tls-cert FILE --tls-key FILE] [--parent PID]\n"
     "  tesmaru-server admin --data DIR [--json] players | withdrawals | approve ID |\n"
-    "                       reject ID | grant UUID COINS | disable UUID | enable UUID\n";
+    "                       reject ID | grant UUID COINS | disable UUID | enable UUID | audit\n";
 
 int Usage(const std::string& problem) {
   if (!problem.empty()) std::fprintf(stderr, "tesmaru-server: %s\n", problem.c_str());

@@ -127,6 +127,39 @@ class Admin {
       m_out << "player " << uuid << (disabled ? " disabled" : " enabled") << '\n';
   }
 
+  // Exits 1 when any balance disagrees with the ledger or a video key was paid twice.
+  int Audit() {
+    Operator::AuditReport r = m_operator.Audit();
+    if (m_json) {
+      json accounts = json::array();
+      for (const auto& m : r.mismatches)
+        accounts.push_back(json{{"userId", m.accountId}, {"uuid", m.uuid}, {"money", m.money},
+                                {"ledger", m.ledgerSum}, {"difference", m.money - m.ledgerSum}});
+      m_out << json{{"ok", r.ok()},
+                    {"accounts", r.accounts},
+                    {"ledgerRows", r.ledgerRows},
+                    {"disagreeing", std::move(accounts)},
+                    {"keysPaidTwice", r.keysPaidTwice}}
+                   .dump(2, ' ', false, json::error_handler_t::replace)
+            << '\n';
+      return r.ok() ? 0 : 1;
+    }
+    if (!r.mismatches.empty()) {
+      TextTable t({"USER", "UUID", "COINS", "LEDGER", "DIFFERENCE"});
+      for (const auto& m : r.mismatches)
+        t.Add({std::to_string(m.accountId), m.uuid, std::to_string(m.money), std::to_string(m.ledgerSum),
+               std::to_string(m.money - m.ledgerSum)});
+      t.Print(m_out);
+    }
+    for (const auto& key : r.keysPaidTwice) m_out << "video key " << key << " was paid more than once\n";
+    m_out << "audit: " << r.accounts << " accounts, " << r.ledgerRows << " ledger rows; "
+          << (r.ok() ? "every balance matches the ledger"
+                     : std::to_string(r.mismatches.size()) + " accounts disagree, " +
+                           std::to_string(r.keysPaidTwice.size()) + " keys paid twice")
+          << '\n';
+    return r.ok() ? 0 : 1;
+  }
+
  private:
   Operator m_operator;
   bool m_json;
@@ -147,13 +180,13 @@ int AdminCommand::Run(const std::vector<std::string>& args, std::ostream& out, s
   auto usage = [&](const std::string& problem) {
     err << "tesmaru-server admin: " << problem << '\n'
         << "usage: tesmaru-server admin --data DIR [--json] players | withdrawals | approve ID |"
-           " reject ID | grant UUID COINS | disable UUID | enable UUID\n";
+           " reject ID | grant UUID COINS | disable UUID | enable UUID | audit\n";
     return 2;
   };
   if (dataDir.empty()) return usage("--data DIR is required");
   if (words.empty()) return usage("which command?");
   const std::string& command = words[0];
-  const std::size_t wanted = command == "players" || command == "withdrawals" ? 1
+  const std::size_t wanted = command == "players" || command == "withdrawals" || command == "audit" ? 1
                              : command == "grant"                            ? 3
                              : command == "approve" || command == "reject" || command == "disable" ||
                                      command == "enable"
@@ -180,6 +213,7 @@ int AdminCommand::Run(const std::vector<std::string>& args, std::ostream& out, s
     long long n = 0;
     if (command == "players") admin.Players();
     else if (command == "withdrawals") admin.Withdrawals();
+    else if (command == "audit") return admin.Audit();
     else if (command == "approve" || command == "reject") {
       if (!ParseInt(words[1], n) || n <= 0) return usage("ID must be a withdrawal id");
       admin.Decide(n, command == "approve");

@@ -46,6 +46,8 @@ Withdrawal Operator::Decide(std::int64_t id, bool approve) {
                       std::to_string(INT32_MAX) + "; approve it or lower the balance first");
       a->money += w->coins;
       s.UpdateAccount(*a);
+      s.AppendLedger(LedgerEntry{0, a->id, w->coins, a->money, ledger::kRefund, m_via + " reject",
+                                 std::to_string(w->id), now});
     }
     w->status = approve ? WithdrawalStatus::kPaid : WithdrawalStatus::kRejected;
     w->settledAt = now;
@@ -57,6 +59,7 @@ Withdrawal Operator::Decide(std::int64_t id, bool approve) {
 
 Account Operator::Grant(const std::string& uuid, std::int64_t coins) {
   Account result;
+  const std::int64_t now = m_clock();
   m_store.Transact([&](StoreSession& s) {
     auto a = s.AccountByUuid(uuid);
     if (!a) throw Refused("no player with uuid " + uuid);
@@ -66,6 +69,7 @@ Account Operator::Grant(const std::string& uuid, std::int64_t coins) {
                     std::to_string(INT32_MAX));
     a->money = money;
     s.UpdateAccount(*a);
+    s.AppendLedger(LedgerEntry{0, a->id, coins, money, ledger::kGrant, m_via + " grant", "", now});
     result = *a;
   });
   return result;
@@ -78,6 +82,18 @@ void Operator::SetDisabled(const std::string& uuid, bool disabled) {
     a->disabled = disabled;
     s.UpdateAccount(*a);
   });
+}
+
+Operator::AuditReport Operator::Audit() {
+  AuditReport report;
+  m_store.Transact([&](StoreSession& s) {
+    report = AuditReport{};
+    report.accounts = static_cast<std::int64_t>(s.Accounts().size());
+    report.ledgerRows = s.LedgerRowCount();
+    report.mismatches = s.LedgerMismatches();
+    report.keysPaidTwice = s.ClaimsPaidTwice();
+  });
+  return report;
 }
 
 }  // namespace server

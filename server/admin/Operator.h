@@ -26,8 +26,13 @@ class Operator {
     std::string uuid;  // the player's
   };
 
-  explicit Operator(Store& store, Economy::Clock clock = &Economy::SystemNow)
-      : m_store(store), m_clock(std::move(clock)) {}
+  // What the ledger's "request" column names for this operator's changes.
+  static constexpr const char* kAdminTool = "admin";
+
+  // `via` names the tool in the ledger rows this operator writes ("admin", "console").
+  explicit Operator(Store& store, Economy::Clock clock = &Economy::SystemNow,
+                    std::string via = kAdminTool)
+      : m_store(store), m_clock(std::move(clock)), m_via(std::move(via)) {}
 
   std::vector<Account> Players();
   // Every application, newest first, with those whose review is over marked paid.
@@ -38,9 +43,20 @@ class Operator {
   Account Grant(const std::string& uuid, std::int64_t coins);
   void SetDisabled(const std::string& uuid, bool disabled);
 
+  struct AuditReport {
+    std::int64_t accounts = 0;
+    std::int64_t ledgerRows = 0;
+    std::vector<LedgerMismatch> mismatches;  // balance differs from the ledger's sum
+    std::vector<std::string> keysPaidTwice;  // digests of video keys with two claim rows
+    bool ok() const { return mismatches.empty() && keysPaidTwice.empty(); }
+  };
+  // Checks every balance against the ledger and every video key against double payment.
+  AuditReport Audit();
+
  private:
   Store& m_store;
   Economy::Clock m_clock;
+  std::string m_via;
 };
 
 }  // namespace server

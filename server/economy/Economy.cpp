@@ -47,6 +47,12 @@ std::int64_t Economy::SystemNow() {
 Economy::Economy(const ServerConfig& config, Store& store, Clock clock)
     : m_config(config), m_store(store), m_clock(std::move(clock)), m_days(config.utcOffsetMinutes) {}
 
+void Economy::SetBalance(StoreSession& s, Account& a, std::int64_t money, const char* source,
+                   const char* request, const std::string& ref, std::int64_t now) const {
+  s.AppendLedger(LedgerEntry{0, a.id, money - a.money, money, source, request, ref, now});
+  a.money = money;
+}
+
 void Economy::RollDay(Account& a, std::int64_t now) const {
   std::int64_t today = m_days.DayOf(now);
   if (a.day == today) return;
@@ -136,6 +142,8 @@ Answer Economy::TapLogin(const TapProfile& p) {
       a.createdAt = now;
       a.day = m_days.DayOf(now);
       a.id = s.InsertAccount(a);
+      if (a.money != 0)
+        s.AppendLedger(LedgerEntry{0, a.id, a.money, a.money, ledger::kSignup, "login/tapLogin", "", now});
       account = a;
     } else if (account->disabled) {
       answer = Answer::Fail(ResultCode::kAccountDisabled);
@@ -169,6 +177,7 @@ Answer Economy::ForPlayer(const std::string& token, const PlayerWork& work) {
   Answer answer;
   const std::int64_t now = m_clock();
   m_store.Transact([&](StoreSession& s) {
+    answer = Answer{};  // a store that retries the transaction runs this again
     ResultCode code{};
     auto account = Authenticate(s, token, now, code);
     if (!account) {
@@ -242,10 +251,15 @@ Answer Economy::VideoComplete(const std::string& token, const std::string& video
       answer = Answer::Fail(ResultCode::kVideoLimitReached);
       return;
     }
-    s.MarkTicketUsed(t->keyHash, now);
+    // Conditional, so that of two nodes claiming one key at once only one pays.
+    if (!s.MarkTicketUsed(t->keyHash, now)) {
+      answer = Answer::Fail(ResultCode::kVideoKeyUsed);
+      return;
+    }
     if (t->kind == TicketKind::kVideo) a.videosToday += 1;
     std::int64_t before = a.money;
-    a.money = AddCoins(a.money, t->prize);
+    SetBalance(s, a, AddCoins(a.money, t->prize), t->kind == TicketKind::kVideo ? ledger::kVideo : ledger::kWheel,
+         "ad/videoComplete", t->keyHash, now);
     std::int64_t toPot = t->prize * m_config.potSharePercent / 100;
     toPot = std::clamp<std::int64_t>(m_config.potDailyCap - a.potCollectedToday, 0, toPot);
     a.potCollectedToday += toPot;
@@ -297,7 +311,6 @@ Answer Economy::ApplyCash(const std::string& token, int optionId) {
       answer = Answer::Fail(ResultCode::kNotEnoughCoins);
       return;
     }
-    a.money -= o->needMoney;
     Withdrawal w;
     w.accountId = a.id;
     w.optionId = o->id;
@@ -307,7 +320,8 @@ Answer Economy::ApplyCash(const std::string& token, int optionId) {
     w.dueAt = o->isCheck ? now + ToMs(m_config.reviewSeconds) : now;
     w.status = w.dueAt <= now ? WithdrawalStatus::kPaid : WithdrawalStatus::kUnderReview;
     w.settledAt = w.status == WithdrawalStatus::kPaid ? now : 0;
-    s.InsertWithdrawal(w);
+    const std::int64_t id = s.InsertWithdrawal(w);
+    SetBalance(s, a, a.money - o->needMoney, ledger::kWithdrawal, "cash/applyCash", std::to_string(id), now);
     s.UpdateAccount(a);
     AddCashCounts(s, a, now, answer.fields);
   });
@@ -336,13 +350,13 @@ Answer Economy::CashRecords(const std::string& token) {
 }
 
 Answer Economy::ReceiveSavingPot(const std::string& token) {
-  return ForPlayer(token, [&](StoreSession& s, Account& a, std::int64_t, Answer& answer) {
+  return ForPlayer(token, [&](StoreSession& s, Account& a, std::int64_t now, Answer& answer) {
     if (CollectStatus(a) == 1) {
       answer = Answer::Fail(ResultCode::kSavingPotUnavailable);
       return;
     }
     std::int64_t before = a.money;
-    a.money = AddCoins(a.money, a.potUsable);
+    SetBalance(s, a, AddCoins(a.money, a.potUsable), ledger::kPot, "savingPot/receiveSavingPot", "", now);
     a.potUsable = 0;
     a.potTakenToday = true;
     s.UpdateAccount(a);

@@ -41,6 +41,9 @@ class Economy {
   std::optional<Account> Authenticate(StoreSession& s, const std::string& token,
                                       std::int64_t now, ResultCode& code);
   void RollDay(Account& account, std::int64_t now) const;
+  // Sets the balance to `money` and writes the change to the ledger (same transaction).
+  void SetBalance(StoreSession& s, Account& account, std::int64_t money, const char* source,
+            const char* request, const std::string& ref, std::int64_t now) const;
   Answer Login(StoreSession& s, Account& account, std::int64_t now);
   using PlayerWork = std::function<void(StoreSession&, Account&, std::int64_t now, Answer&)>;
   Answer ForPlayer(const std::string& token, const PlayerWork& work);

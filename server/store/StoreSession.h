@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "server/store/Account.h"
+#include "server/store/LedgerEntry.h"
 #include "server/store/VideoTicket.h"
 #include "server/store/Withdrawal.h"
 
@@ -36,7 +37,8 @@ class StoreSession {
 
   virtual void InsertTicket(const VideoTicket& ticket) = 0;
   virtual std::optional<VideoTicket> TicketByHash(const std::string& keyHash) = 0;
-  virtual void MarkTicketUsed(const std::string& keyHash, std::int64_t now) = 0;
+  // Marks an unclaimed key claimed; false when it was claimed already (by any node).
+  virtual bool MarkTicketUsed(const std::string& keyHash, std::int64_t now) = 0;
 
   virtual std::int64_t InsertWithdrawal(const Withdrawal& withdrawal) = 0;
   virtual std::optional<Withdrawal> WithdrawalById(std::int64_t id) = 0;
@@ -48,6 +50,16 @@ class StoreSession {
                                    std::int64_t settledAt) = 0;
   // Marks every application under review whose due time has come as paid.
   virtual void SettleDue(std::int64_t now) = 0;
+
+  // Appends one ledger row; a second claim row naming the same video key is refused.
+  virtual void AppendLedger(const LedgerEntry& entry) = 0;
+  // The account's rows, oldest first; every account's when accountId is 0.
+  virtual std::vector<LedgerEntry> Ledger(std::int64_t accountId) = 0;
+  // Every account whose balance differs from the sum of its rows, by id.
+  virtual std::vector<LedgerMismatch> LedgerMismatches() = 0;
+  // The video keys (digests) that more than one claim row names.
+  virtual std::vector<std::string> ClaimsPaidTwice() = 0;
+  virtual std::int64_t LedgerRowCount() = 0;
 };
 
 }  // namespace server

@@ -1,5 +1,6 @@
 // The operator's commands on a live server's store.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "tests/server/GameClient.h"
 #include "tests/server/ServerProcess.h"
@@ -68,6 +69,21 @@ TEST(AdminTest, ListsDecidesAndGrantsBesideARunningServer) {
   ASSERT_EQ(server.Admin({"withdrawals"}, out), 0);
   EXPECT_NE(out.find("paid"), std::string::npos);
   EXPECT_NE(out.find("rejected"), std::string::npos);
+
+  // Every movement above is in the ledger; a balance changed behind its back is named.
+  ASSERT_EQ(server.Admin({"audit"}, out), 0) << out;
+  EXPECT_NE(out.find("3 accounts"), std::string::npos) << out;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((server.dataDir() + "/tesmaru.db").c_str(), &db), SQLITE_OK);
+  std::string sql = "UPDATE accounts SET money = money + 1 WHERE uuid = '" + bob["uuid"].get<std::string>() + "'";
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_EQ(server.Admin({"audit", "--json"}, out), 1) << out;
+  json audit = json::parse(out);
+  EXPECT_FALSE(audit["ok"]);
+  ASSERT_EQ(audit["disagreeing"].size(), 1u);
+  EXPECT_EQ(audit["disagreeing"][0]["uuid"], bob["uuid"]);
+  EXPECT_EQ(audit["disagreeing"][0]["difference"], 1);
 }
 
 }  // namespace

@@ -63,21 +63,6 @@ TEST_F(StoreTest, DataFolderSecretAndDatabaseAreOwnerOnly) {
   EXPECT_NE(error.find("damaged"), std::string::npos);
 }
 
-TEST_F(StoreTest, FailedUnitOfWorkLeavesNothingBehind) {
-  std::string error;
-  auto store = SqliteStore::Open(m_root + "/t.db", false, error);
-  ASSERT_TRUE(store) << error;
-  EXPECT_THROW(store->Transact([](StoreSession& s) {
-    Account a;
-    a.uuid = "u1";
-    a.objectId = "o1";
-    s.InsertAccount(a);
-    a.uuid = "u2";
-    s.InsertAccount(a);  // the same objectId again
-  }), std::runtime_error);
-  store->Transact([](StoreSession& s) { EXPECT_TRUE(s.Accounts().empty()); });
-}
-
 // Reads one integer with a throw-away connection of its own.
 std::int64_t Query(const std::string& path, const std::string& sql) {
   sqlite3* db = nullptr;

@@ -170,8 +170,12 @@ std::optional<VideoTicket> SqliteSession::TicketByHash(const std::string& keyHas
   return t;
 }
 
-void SqliteSession::MarkTicketUsed(const std::string& keyHash, std::int64_t now) {
-  Prepare("UPDATE video_tickets SET used_at = ? WHERE key_hash = ?").Bind(1, now).Bind(2, keyHash).Run();
+bool SqliteSession::MarkTicketUsed(const std::string& keyHash, std::int64_t now) {
+  Prepare("UPDATE video_tickets SET used_at = ? WHERE key_hash = ? AND used_at = 0")
+      .Bind(1, now)
+      .Bind(2, keyHash)
+      .Run();
+  return sqlite3_changes(m_db) == 1;
 }
 
 std::int64_t SqliteSession::InsertWithdrawal(const Withdrawal& w) {
@@ -233,6 +237,65 @@ void SqliteSession::SettleDue(std::int64_t now) {
       .Bind(2, std::int64_t{static_cast<int>(WithdrawalStatus::kUnderReview)})
       .Bind(3, now)
       .Run();
+}
+
+void SqliteSession::AppendLedger(const LedgerEntry& e) {
+  auto& st = Prepare(
+      "INSERT INTO ledger (account_id, coins, balance, source, request, ref, created_at) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?)");
+  st.Bind(1, e.accountId).Bind(2, e.coins).Bind(3, e.balance).Bind(4, e.source);
+  st.Bind(5, e.request).Bind(6, e.ref).Bind(7, e.createdAt);
+  st.Run();
+}
+
+std::vector<LedgerEntry> SqliteSession::Ledger(std::int64_t accountId) {
+  static constexpr const char* one =
+      "SELECT id, account_id, coins, balance, source, request, ref, created_at FROM ledger "
+      "WHERE account_id = ? ORDER BY id";
+  static constexpr const char* all =
+      "SELECT id, account_id, coins, balance, source, request, ref, created_at FROM ledger ORDER BY id";
+  auto& st = accountId ? Prepare(one).Bind(1, accountId) : Prepare(all);
+  std::vector<LedgerEntry> out;
+  while (st.Step()) {
+    LedgerEntry e;
+    e.id = st.Int(0);
+    e.accountId = st.Int(1);
+    e.coins = st.Int(2);
+    e.balance = st.Int(3);
+    e.source = st.Text(4);
+    e.request = st.Text(5);
+    e.ref = st.Text(6);
+    e.createdAt = st.Int(7);
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+std::vector<LedgerMismatch> SqliteSession::LedgerMismatches() {
+  auto& st = Prepare(
+      "SELECT a.id, a.uuid, a.money, COALESCE(l.total, 0) FROM accounts a "
+      "LEFT JOIN (SELECT account_id, SUM(coins) AS total FROM ledger GROUP BY account_id) l "
+      "ON l.account_id = a.id WHERE a.money <> COALESCE(l.total, 0) ORDER BY a.id");
+  std::vector<LedgerMismatch> out;
+  while (st.Step()) out.push_back(LedgerMismatch{st.Int(0), st.Text(1), st.Int(2), st.Int(3)});
+  return out;
+}
+
+std::vector<std::string> SqliteSession::ClaimsPaidTwice() {
+  auto& st = Prepare(
+      "SELECT ref FROM ledger WHERE source IN ('video', 'wheel') GROUP BY ref "
+      "HAVING COUNT(*) > 1 ORDER BY ref");
+  std::vector<std::string> out;
+  while (st.Step()) out.push_back(st.Text(0));
+  return out;
+}
+
+std::int64_t SqliteSession::LedgerRowCount() {
+  auto& st = Prepare("SELECT COUNT(*) FROM ledger");
+  st.Step();
+  std::int64_t n = st.Int(0);
+  st.Reset();
+  return n;
 }
 
 }  // namespace server

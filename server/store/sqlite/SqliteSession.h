@@ -29,7 +29,7 @@ class SqliteSession final : public StoreSession {
 
   void InsertTicket(const VideoTicket& ticket) override;
   std::optional<VideoTicket> TicketByHash(const std::string& keyHash) override;
-  void MarkTicketUsed(const std::string& keyHash, std::int64_t now) override;
+  bool MarkTicketUsed(const std::string& keyHash, std::int64_t now) override;
 
   std::int64_t InsertWithdrawal(const Withdrawal& withdrawal) override;
   std::optional<Withdrawal> WithdrawalById(std::int64_t id) override;
@@ -38,6 +38,12 @@ class SqliteSession final : public StoreSession {
   void SetWithdrawalStatus(std::int64_t id, WithdrawalStatus status,
                            std::int64_t settledAt) override;
   void SettleDue(std::int64_t now) override;
+
+  void AppendLedger(const LedgerEntry& entry) override;
+  std::vector<LedgerEntry> Ledger(std::int64_t accountId) override;
+  std::vector<LedgerMismatch> LedgerMismatches() override;
+  std::vector<std::string> ClaimsPaidTwice() override;
+  std::int64_t LedgerRowCount() override;
 
  private:
   SqliteStatement& Prepare(std::string_view sql);

@@ -1,0 +1,199 @@
+// What every store backend promises, run on each: SQLite always, PostgreSQL when
+// TESMARU_TEST_POSTGRES holds a connection string for a throw-away cluster (the test script
+// starts one). Each test gets an empty database of its own.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "server/admin/Operator.h"
+#include "server/economy/Economy.h"
+#include "server/store/Migrations.h"
+#include "server/store/sqlite/SqliteStore.h"
+
+namespace server {
+namespace {
+
+constexpr std::int64_t kStart = 1797951600000LL;
+
+class StoreContractTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tesmaru-contract-XXXXXX").string();
+    m_dir = mkdtemp(pattern.data());
+    std::string error;
+    if (GetParam() == "sqlite") {
+      m_store = SqliteStore::Open(m_dir + "/t.db", false, error);
+    } else {
+      GTEST_SKIP() << "no PostgreSQL backend in this build";
+    }
+    ASSERT_TRUE(m_store) << error;
+    m_config = ServerConfig::Defaults();
+    m_config.minWatchSeconds = 0;
+    m_config.videoCoinsMin = m_config.videoCoinsMax = 100;
+    m_config.potSharePercent = 50;
+    m_config.potMaturesNextDay = false;
+    m_config.firstCoins = 1000;
+    m_config.cashOptions = {{1, "1元", "1元", 300, 1000, 1000, true}, {2, "2元", "2元", 500, 1000, 1000, false}};
+    m_config.reviewSeconds = 3600;
+    m_economy = std::make_unique<Economy>(m_config, *m_store, [this] { return m_now.load(); });
+  }
+  void TearDown() override {
+    m_economy.reset();
+    m_store.reset();
+    std::filesystem::remove_all(m_dir);
+  }
+
+  std::pair<std::string, std::string> SignIn(const std::string& objectId) {
+    TapProfile p;
+    p.objectId = objectId;
+    Answer a = m_economy->TapLogin(p);
+    EXPECT_TRUE(a.ok());
+    return {a.fields["token"], a.fields["uuid"]};
+  }
+  Account AccountOf(const std::string& uuid) {
+    Account a;
+    m_store->Transact([&](StoreSession& s) { a = *s.AccountByUuid(uuid); });
+    return a;
+  }
+  std::vector<LedgerEntry> LedgerOf(std::int64_t accountId) {
+    std::vector<LedgerEntry> rows;
+    m_store->Transact([&](StoreSession& s) { rows = s.Ledger(accountId); });
+    return rows;
+  }
+  Operator MakeOperator() { return Operator(*m_store, [this] { return m_now.load(); }); }
+
+  std::string m_dir;
+  ServerConfig m_config;
+  std::atomic<std::int64_t> m_now{kStart};
+  std::unique_ptr<Store> m_store;
+  std::unique_ptr<Economy> m_economy;
+};
+
+TEST_P(StoreContractTest, EveryCoinMovementIsOneLedgerRowAndTheAuditFindsADisagreement) {
+  auto [token, uuid] = SignIn("tap-ledger");
+  Answer start = m_economy->StartVideo(token);
+  ASSERT_TRUE(start.ok());
+  ASSERT_TRUE(m_economy->VideoComplete(token, start.fields["videoKey"], start.fields["videoKey2"]).ok());
+  Answer draw = m_economy->LuckyDraw(token);
+  ASSERT_TRUE(draw.ok());
+  Answer prize = m_economy->VideoComplete(token, draw.fields["videoKey"], draw.fields["videoKey2"]);
+  ASSERT_TRUE(prize.ok());
+  // A claimed key is not paid again.
+  EXPECT_EQ(m_economy->VideoComplete(token, draw.fields["videoKey"], draw.fields["videoKey2"]).code,
+            ResultCode::kVideoKeyUsed);
+  ASSERT_TRUE(m_economy->ReceiveSavingPot(token).ok());
+  ASSERT_TRUE(m_economy->ApplyCash(token, 1).ok());  // under review
+  ASSERT_TRUE(m_economy->ApplyCash(token, 2).ok());  // paid at once
+  EXPECT_EQ(m_economy->ApplyCash(token, 99).code, ResultCode::kCashOptionUnknown);
+  Operator op = MakeOperator();
+  op.Decide(op.Withdrawals().back().withdrawal.id, false);
+  op.Grant(uuid, -7);
+
+  const Account a = AccountOf(uuid);
+  const auto rows = LedgerOf(a.id);
+  std::vector<std::string> sources;
+  std::int64_t sum = 0;
+  for (const auto& r : rows) {
+    sources.push_back(r.source);
+    sum += r.coins;
+    EXPECT_EQ(r.balance, sum) << r.source;  // each row carries the balance after it
+  }
+  EXPECT_EQ(sources, (std::vector<std::string>{ledger::kSignup, ledger::kVideo, ledger::kWheel, ledger::kPot,
+                                               ledger::kWithdrawal, ledger::kWithdrawal, ledger::kRefund,
+                                               ledger::kGrant}));
+  const std::int64_t wheelCoins = prize.fields["addMoney"];
+  EXPECT_EQ(rows[2].coins, wheelCoins);
+  EXPECT_EQ(rows[4].coins, -300);
+  EXPECT_EQ(rows[6].coins, 300);
+  EXPECT_EQ(rows[6].ref, rows[4].ref);  // the refund names the application it gives back
+  EXPECT_EQ(rows[1].request, "ad/videoComplete");
+  EXPECT_EQ(rows[7].request, "admin grant");
+  EXPECT_EQ(sum, a.money);
+  EXPECT_EQ(a.money, 1000 + 100 + wheelCoins + (50 + wheelCoins / 2) - 300 - 500 + 300 - 7);
+
+  Operator::AuditReport report = op.Audit();
+  EXPECT_TRUE(report.ok());
+  EXPECT_EQ(report.accounts, 1);
+  EXPECT_EQ(report.ledgerRows, 8);
+
+  // A balance changed behind the ledger's back, and a second payment of one key.
+  m_store->Transact([&](StoreSession& s) {
+    Account changed = *s.AccountById(a.id);
+    changed.money += 5;
+    s.UpdateAccount(changed);
+  });
+  EXPECT_THROW(m_store->Transact([&](StoreSession& s) {
+    s.AppendLedger(LedgerEntry{0, a.id, 100, a.money + 100, ledger::kVideo, "test", rows[1].ref, m_now});
+  }), std::exception);
+  report = op.Audit();
+  ASSERT_EQ(report.mismatches.size(), 1u);
+  EXPECT_EQ(report.mismatches[0].uuid, uuid);
+  EXPECT_EQ(report.mismatches[0].money - report.mismatches[0].ledgerSum, 5);
+  EXPECT_FALSE(report.ok());
+}
+
+TEST_P(StoreContractTest, ParallelWithdrawalsTakeExactlyTheAffordableOnes) {
+  // 1000 first coins + 2 videos = 1200: four withdrawals of 300 fit, the other 60 do not.
+  auto [token, uuid] = SignIn("tap-burst");
+  for (int i = 0; i < 2; ++i) {
+    Answer start = m_economy->StartVideo(token);
+    ASSERT_TRUE(m_economy->VideoComplete(token, start.fields["videoKey"], start.fields["videoKey2"]).ok());
+  }
+  std::atomic<int> paid{0}, refused{0}, other{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 64; ++i)
+    threads.emplace_back([&, token = token] {
+      Answer a = m_economy->ApplyCash(token, 1);
+      (a.ok() ? paid : a.code == ResultCode::kNotEnoughCoins ? refused : other) += 1;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(paid, 4);
+  EXPECT_EQ(refused, 60);
+  EXPECT_EQ(other, 0);
+  EXPECT_EQ(AccountOf(uuid).money, 0);
+  EXPECT_TRUE(MakeOperator().Audit().ok());
+}
+
+TEST_P(StoreContractTest, OneVideoKeyClaimedAtOnceFromManyThreadsPaysOnce) {
+  auto [token, uuid] = SignIn("tap-race");
+  Answer start = m_economy->StartVideo(token);
+  std::atomic<int> paid{0}, used{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 16; ++i)
+    threads.emplace_back([&, token = token] {
+      Answer a = m_economy->VideoComplete(token, start.fields["videoKey"], start.fields["videoKey2"]);
+      (a.ok() ? paid : used) += a.ok() || a.code == ResultCode::kVideoKeyUsed ? 1 : 0;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(paid, 1);
+  EXPECT_EQ(used, 15);
+  EXPECT_EQ(AccountOf(uuid).money, 1100);
+}
+
+TEST_P(StoreContractTest, FailedTransactionLeavesNothing) {
+  EXPECT_THROW(m_store->Transact([](StoreSession& s) {
+    Account a;
+    a.uuid = "u1";
+    a.objectId = "o1";
+    a.money = 10;
+    a.id = s.InsertAccount(a);
+    s.AppendLedger(LedgerEntry{0, a.id, 10, 10, ledger::kGrant, "test", "", 0});
+    a.uuid = "u2";
+    s.InsertAccount(a);  // the same objectId again
+  }), std::exception);
+  m_store->Transact([](StoreSession& s) {
+    EXPECT_TRUE(s.Accounts().empty());
+    EXPECT_EQ(s.LedgerRowCount(), 0);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StoreContractTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace server
