@@ -3,22 +3,33 @@
 // starts one). Each test gets an empty database of its own.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <thread>
 
 #include "server/admin/Operator.h"
 #include "server/economy/Economy.h"
 #include "server/store/Migrations.h"
+#include "server/store/postgres/PgConnection.h"
+#include "server/store/postgres/PgStore.h"
 #include "server/store/sqlite/SqliteStore.h"
 
 namespace server {
 namespace {
 
 constexpr std::int64_t kStart = 1797951600000LL;
+
+// "postgresql:///postgres?host=…" → the same server, database `name`.
+std::string DatabaseUrl(const std::string& base, const std::string& name) {
+  auto query = base.find('?');
+  return "postgresql:///" + name + (query == std::string::npos ? "" : base.substr(query));
+}
 
 class StoreContractTest : public ::testing::TestWithParam<std::string> {
  protected:
@@ -27,10 +38,19 @@ class StoreContractTest : public ::testing::TestWithParam<std::string> {
     m_dir = mkdtemp(pattern.data());
     std::string error;
     if (GetParam() == "sqlite") {
-      m_store = SqliteStore::Open(m_dir + "/t.db", false, error);
+      m_open = [this](std::string& e) -> std::unique_ptr<Store> { return SqliteStore::Open(m_dir + "/t.db", false, e); };
     } else {
-      GTEST_SKIP() << "no PostgreSQL backend in this build";
+      const char* base = std::getenv("TESMARU_TEST_POSTGRES");
+      if (!base || !*base) GTEST_SKIP() << "TESMARU_TEST_POSTGRES is not set (scripts/test.d/40-postgres.sh sets it)";
+      m_pgBase = base;
+      m_pgName = "contract_" + std::to_string(::getpid()) + "_" + std::to_string(++s_databases);
+      PgConnection admin(m_pgBase);
+      admin.Script("CREATE DATABASE " + m_pgName);
+      m_open = [this](std::string& e) -> std::unique_ptr<Store> {
+        return PgStore::Open(DatabaseUrl(m_pgBase, m_pgName), 8, e);
+      };
     }
+    m_store = m_open(error);
     ASSERT_TRUE(m_store) << error;
     m_config = ServerConfig::Defaults();
     m_config.minWatchSeconds = 0;
@@ -45,6 +65,7 @@ class StoreContractTest : public ::testing::TestWithParam<std::string> {
   void TearDown() override {
     m_economy.reset();
     m_store.reset();
+    if (!m_pgName.empty()) PgConnection(m_pgBase).Script("DROP DATABASE " + m_pgName + " WITH (FORCE)");
     std::filesystem::remove_all(m_dir);
   }
 
@@ -67,7 +88,11 @@ class StoreContractTest : public ::testing::TestWithParam<std::string> {
   }
   Operator MakeOperator() { return Operator(*m_store, [this] { return m_now.load(); }); }
 
+  static inline int s_databases = 0;
   std::string m_dir;
+  std::string m_pgBase, m_pgName;
+  // Opens another connection to the same database, as a second server node would.
+  std::function<std::unique_ptr<Store>(std::string&)> m_open;
   ServerConfig m_config;
   std::atomic<std::int64_t> m_now{kStart};
   std::unique_ptr<Store> m_store;
@@ -144,11 +169,16 @@ TEST_P(StoreContractTest, ParallelWithdrawalsTakeExactlyTheAffordableOnes) {
     Answer start = m_economy->StartVideo(token);
     ASSERT_TRUE(m_economy->VideoComplete(token, start.fields["videoKey"], start.fields["videoKey2"]).ok());
   }
+  // A second node on the same database takes half of them.
+  std::string error;
+  auto secondStore = m_open(error);
+  ASSERT_TRUE(secondStore) << error;
+  Economy second(m_config, *secondStore, [this] { return m_now.load(); });
   std::atomic<int> paid{0}, refused{0}, other{0};
   std::vector<std::thread> threads;
   for (int i = 0; i < 64; ++i)
-    threads.emplace_back([&, token = token] {
-      Answer a = m_economy->ApplyCash(token, 1);
+    threads.emplace_back([&, i, token = token] {
+      Answer a = (i % 2 ? second : *m_economy).ApplyCash(token, 1);
       (a.ok() ? paid : a.code == ResultCode::kNotEnoughCoins ? refused : other) += 1;
     });
   for (auto& t : threads) t.join();
@@ -162,11 +192,15 @@ TEST_P(StoreContractTest, ParallelWithdrawalsTakeExactlyTheAffordableOnes) {
 TEST_P(StoreContractTest, OneVideoKeyClaimedAtOnceFromManyThreadsPaysOnce) {
   auto [token, uuid] = SignIn("tap-race");
   Answer start = m_economy->StartVideo(token);
+  std::string error;
+  auto secondStore = m_open(error);
+  ASSERT_TRUE(secondStore) << error;
+  Economy second(m_config, *secondStore, [this] { return m_now.load(); });
   std::atomic<int> paid{0}, used{0};
   std::vector<std::thread> threads;
   for (int i = 0; i < 16; ++i)
-    threads.emplace_back([&, token = token] {
-      Answer a = m_economy->VideoComplete(token, start.fields["videoKey"], start.fields["videoKey2"]);
+    threads.emplace_back([&, i, token = token] {
+      Answer a = (i % 2 ? second : *m_economy).VideoComplete(token, start.fields["videoKey"], start.fields["videoKey2"]);
       (a.ok() ? paid : used) += a.ok() || a.code == ResultCode::kVideoKeyUsed ? 1 : 0;
     });
   for (auto& t : threads) t.join();
@@ -190,6 +224,62 @@ TEST_P(StoreContractTest, FailedTransactionLeavesNothing) {
     EXPECT_TRUE(s.Accounts().empty());
     EXPECT_EQ(s.LedgerRowCount(), 0);
   });
+}
+
+// A new account's first login from two nodes at once makes one account (the loser of the
+// unique key runs again and finds it).
+TEST_P(StoreContractTest, OneNewPlayerSigningInOnTwoNodesAtOnceGetsOneAccount) {
+  std::string error;
+  auto secondStore = m_open(error);
+  ASSERT_TRUE(secondStore) << error;
+  Economy second(m_config, *secondStore, [this] { return m_now.load(); });
+  std::vector<std::string> uuids(8);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([&, i] {
+      TapProfile p;
+      p.objectId = "tap-twice";
+      Answer a = (i % 2 ? second : *m_economy).TapLogin(p);
+      if (a.ok()) uuids[static_cast<std::size_t>(i)] = a.fields["uuid"];
+    });
+  for (auto& t : threads) t.join();
+  for (const auto& u : uuids) EXPECT_EQ(u, uuids[0]);
+  m_store->Transact([](StoreSession& s) { EXPECT_EQ(s.Accounts().size(), 1u); });
+  EXPECT_TRUE(MakeOperator().Audit().ok());
+}
+
+TEST_P(StoreContractTest, SchemaVersionsAreRecordedOnceAcrossRestarts) {
+  m_economy.reset();
+  m_store.reset();
+  std::string error;
+  m_store = m_open(error);  // a second start: nothing left to apply
+  ASSERT_TRUE(m_store) << error;
+  if (GetParam() == "sqlite") return;  // the SQLite file is read directly in StoreTest
+  PgConnection db(DatabaseUrl(m_pgBase, m_pgName));
+  EXPECT_EQ(db.Run("SELECT COUNT(*), COUNT(DISTINCT version), MAX(version) FROM schema_version").Int(0, 0),
+            LatestSchemaVersion());
+  db.Run("INSERT INTO schema_version (version, applied_at, what) VALUES ($1, 0, 'from the future')",
+         {LatestSchemaVersion() + 1});
+  m_store.reset();
+  EXPECT_FALSE(m_open(error));
+  EXPECT_NE(error.find("newer"), std::string::npos) << error;
+}
+
+// PostgreSQL only: connections the database drops (a restart, an operator's
+// pg_terminate_backend) are replaced and the transaction runs again.
+TEST_P(StoreContractTest, DroppedConnectionsAreReplacedAndTheWorkRunsAgain) {
+  if (GetParam() == "sqlite") GTEST_SKIP() << "an embedded database has no connections to drop";
+  auto [token, uuid] = SignIn("tap-dropped");
+  auto* pg = static_cast<PgStore*>(m_store.get());
+  const long before = pg->retries();
+  PgConnection admin(m_pgBase);
+  admin.Run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid()",
+            {m_pgName});
+  Answer a = m_economy->ApplyCash(token, 2);
+  EXPECT_TRUE(a.ok());
+  EXPECT_EQ(a.fields["money"], 500);
+  EXPECT_GT(pg->retries(), before);
+  EXPECT_TRUE(MakeOperator().Audit().ok());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreContractTest, ::testing::Values("sqlite", "postgresql"),

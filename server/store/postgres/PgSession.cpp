@@ -1,0 +1,229 @@
+#include "server/store/postgres/PgSession.h"
+
+namespace server {
+namespace {
+
+constexpr const char* kAccountColumns =
+    "id, uuid, object_id, nickname, avatar, imei, oaid, android_id, money, disabled, "
+    "created_at, day, videos_today, draws_today, pot_collected_today, pot_pending, "
+    "pot_usable, pot_taken_today";
+
+Account ReadAccount(const PgRows& r, int i) {
+  Account a;
+  a.id = r.Int(i, 0);
+  a.uuid = r.Text(i, 1);
+  a.objectId = r.Text(i, 2);
+  a.nickname = r.Text(i, 3);
+  a.avatar = r.Text(i, 4);
+  a.imei = r.Text(i, 5);
+  a.oaid = r.Text(i, 6);
+  a.androidId = r.Text(i, 7);
+  a.money = r.Int(i, 8);
+  a.disabled = r.Int(i, 9) != 0;
+  a.createdAt = r.Int(i, 10);
+  a.day = r.Int(i, 11);
+  a.videosToday = static_cast<int>(r.Int(i, 12));
+  a.drawsToday = static_cast<int>(r.Int(i, 13));
+  a.potCollectedToday = r.Int(i, 14);
+  a.potPending = r.Int(i, 15);
+  a.potUsable = r.Int(i, 16);
+  a.potTakenToday = r.Int(i, 17) != 0;
+  return a;
+}
+
+constexpr const char* kWithdrawalColumns =
+    "id, account_id, option_id, amount, coins, status, created_at, due_at, settled_at";
+
+Withdrawal ReadWithdrawal(const PgRows& r, int i) {
+  Withdrawal w;
+  w.id = r.Int(i, 0);
+  w.accountId = r.Int(i, 1);
+  w.optionId = static_cast<int>(r.Int(i, 2));
+  w.amount = r.Text(i, 3);
+  w.coins = r.Int(i, 4);
+  w.status = static_cast<WithdrawalStatus>(r.Int(i, 5));
+  w.createdAt = r.Int(i, 6);
+  w.dueAt = r.Int(i, 7);
+  w.settledAt = r.Int(i, 8);
+  return w;
+}
+
+std::int64_t Flag(bool b) { return b ? 1 : 0; }
+
+}  // namespace
+
+std::optional<Account> PgSession::OneAccount(const std::string& where, const PgConnection::Value& key) {
+  PgRows r = m_db.Run(std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE " + where +
+                          " = $1 FOR UPDATE",
+                      {key});
+  if (r.size() == 0) return std::nullopt;
+  return ReadAccount(r, 0);
+}
+
+std::optional<Account> PgSession::AccountById(std::int64_t id) { return OneAccount("id", id); }
+std::optional<Account> PgSession::AccountByUuid(const std::string& uuid) { return OneAccount("uuid", uuid); }
+std::optional<Account> PgSession::AccountByObjectId(const std::string& objectId) {
+  return OneAccount("object_id", objectId);
+}
+
+std::int64_t PgSession::InsertAccount(const Account& a) {
+  PgRows r = m_db.Run(
+      "INSERT INTO accounts (uuid, object_id, nickname, avatar, imei, oaid, android_id, money, "
+      "disabled, created_at, day, videos_today, draws_today, pot_collected_today, pot_pending, "
+      "pot_usable, pot_taken_today) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, "
+      "$13, $14, $15, $16, $17) RETURNING id",
+      {a.uuid, a.objectId, a.nickname, a.avatar, a.imei, a.oaid, a.androidId, a.money, Flag(a.disabled),
+       a.createdAt, a.day, a.videosToday, a.drawsToday, a.potCollectedToday, a.potPending, a.potUsable,
+       Flag(a.potTakenToday)});
+  return r.Int(0, 0);
+}
+
+void PgSession::UpdateAccount(const Account& a) {
+  m_db.Run(
+      "UPDATE accounts SET nickname = $1, avatar = $2, imei = $3, oaid = $4, android_id = $5, "
+      "money = $6, disabled = $7, day = $8, videos_today = $9, draws_today = $10, "
+      "pot_collected_today = $11, pot_pending = $12, pot_usable = $13, pot_taken_today = $14 "
+      "WHERE id = $15",
+      {a.nickname, a.avatar, a.imei, a.oaid, a.androidId, a.money, Flag(a.disabled), a.day, a.videosToday,
+       a.drawsToday, a.potCollectedToday, a.potPending, a.potUsable, Flag(a.potTakenToday), a.id});
+}
+
+std::vector<Account> PgSession::Accounts() {
+  PgRows r = m_db.Run(std::string("SELECT ") + kAccountColumns + " FROM accounts ORDER BY id");
+  std::vector<Account> out;
+  for (int i = 0; i < r.size(); ++i) out.push_back(ReadAccount(r, i));
+  return out;
+}
+
+void PgSession::InsertSession(const std::string& tokenHash, std::int64_t accountId, std::int64_t expiresAt) {
+  m_db.Run("INSERT INTO sessions (token_hash, account_id, expires_at) VALUES ($1, $2, $3)",
+           {tokenHash, accountId, expiresAt});
+}
+
+std::optional<std::int64_t> PgSession::SessionAccount(const std::string& tokenHash, std::int64_t now) {
+  PgRows r = m_db.Run("SELECT account_id FROM sessions WHERE token_hash = $1 AND expires_at > $2",
+                      {tokenHash, now});
+  if (r.size() == 0) return std::nullopt;
+  return r.Int(0, 0);
+}
+
+void PgSession::DeleteExpired(std::int64_t now) {
+  m_db.Run("DELETE FROM sessions WHERE expires_at <= $1", {now});
+  // Claimed and lapsed keys stay a day, so a late replay is told what happened to it.
+  m_db.Run("DELETE FROM video_tickets WHERE expires_at <= $1", {now - 24 * 3600 * 1000LL});
+}
+
+void PgSession::InsertTicket(const VideoTicket& t) {
+  m_db.Run(
+      "INSERT INTO video_tickets (key_hash, account_id, kind, ad_unit, prize, issued_at, "
+      "expires_at, used_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
+      {t.keyHash, t.accountId, static_cast<int>(t.kind), t.adUnit, t.prize, t.issuedAt, t.expiresAt, t.usedAt});
+}
+
+std::optional<VideoTicket> PgSession::TicketByHash(const std::string& keyHash) {
+  PgRows r = m_db.Run(
+      "SELECT key_hash, account_id, kind, ad_unit, prize, issued_at, expires_at, used_at "
+      "FROM video_tickets WHERE key_hash = $1",
+      {keyHash});
+  if (r.size() == 0) return std::nullopt;
+  VideoTicket t;
+  t.keyHash = r.Text(0, 0);
+  t.accountId = r.Int(0, 1);
+  t.kind = static_cast<TicketKind>(r.Int(0, 2));
+  t.adUnit = r.Text(0, 3);
+  t.prize = r.Int(0, 4);
+  t.issuedAt = r.Int(0, 5);
+  t.expiresAt = r.Int(0, 6);
+  t.usedAt = r.Int(0, 7);
+  return t;
+}
+
+bool PgSession::MarkTicketUsed(const std::string& keyHash, std::int64_t now) {
+  return m_db.Run("UPDATE video_tickets SET used_at = $1 WHERE key_hash = $2 AND used_at = 0", {now, keyHash})
+             .affected() == 1;
+}
+
+std::int64_t PgSession::InsertWithdrawal(const Withdrawal& w) {
+  PgRows r = m_db.Run(
+      "INSERT INTO withdrawals (account_id, option_id, amount, coins, status, created_at, due_at, "
+      "settled_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) RETURNING id",
+      {w.accountId, w.optionId, w.amount, w.coins, static_cast<int>(w.status), w.createdAt, w.dueAt,
+       w.settledAt});
+  return r.Int(0, 0);
+}
+
+std::optional<Withdrawal> PgSession::WithdrawalById(std::int64_t id) {
+  PgRows r = m_db.Run(std::string("SELECT ") + kWithdrawalColumns + " FROM withdrawals WHERE id = $1 FOR UPDATE",
+                      {id});
+  if (r.size() == 0) return std::nullopt;
+  return ReadWithdrawal(r, 0);
+}
+
+std::vector<Withdrawal> PgSession::Withdrawals(std::int64_t accountId) {
+  PgRows r = accountId
+                 ? m_db.Run(std::string("SELECT ") + kWithdrawalColumns +
+                                " FROM withdrawals WHERE account_id = $1 ORDER BY id DESC",
+                            {accountId})
+                 : m_db.Run(std::string("SELECT ") + kWithdrawalColumns + " FROM withdrawals ORDER BY id DESC");
+  std::vector<Withdrawal> out;
+  for (int i = 0; i < r.size(); ++i) out.push_back(ReadWithdrawal(r, i));
+  return out;
+}
+
+int PgSession::CountWithdrawals(std::int64_t accountId, int optionId, std::int64_t since) {
+  PgRows r = m_db.Run(
+      "SELECT COUNT(*) FROM withdrawals WHERE account_id = $1 AND option_id = $2 AND "
+      "created_at >= $3 AND status <> $4",
+      {accountId, optionId, since, static_cast<int>(WithdrawalStatus::kRejected)});
+  return static_cast<int>(r.Int(0, 0));
+}
+
+void PgSession::SetWithdrawalStatus(std::int64_t id, WithdrawalStatus status, std::int64_t settledAt) {
+  m_db.Run("UPDATE withdrawals SET status = $1, settled_at = $2 WHERE id = $3",
+           {static_cast<int>(status), settledAt, id});
+}
+
+void PgSession::SettleDue(std::int64_t now) {
+  m_db.Run("UPDATE withdrawals SET status = $1, settled_at = due_at WHERE status = $2 AND due_at <= $3",
+           {static_cast<int>(WithdrawalStatus::kPaid), static_cast<int>(WithdrawalStatus::kUnderReview), now});
+}
+
+void PgSession::AppendLedger(const LedgerEntry& e) {
+  m_db.Run(
+      "INSERT INTO ledger (account_id, coins, balance, source, request, ref, created_at) "
+      "VALUES ($1, $2, $3, $4, $5, $6, $7)",
+      {e.accountId, e.coins, e.balance, e.source, e.request, e.ref, e.createdAt});
+}
+
+std::vector<LedgerEntry> PgSession::Ledger(std::int64_t accountId) {
+  const std::string columns = "SELECT id, account_id, coins, balance, source, request, ref, created_at FROM ledger ";
+  PgRows r = accountId ? m_db.Run(columns + "WHERE account_id = $1 ORDER BY id", {accountId})
+                       : m_db.Run(columns + "ORDER BY id");
+  std::vector<LedgerEntry> out;
+  for (int i = 0; i < r.size(); ++i)
+    out.push_back(LedgerEntry{r.Int(i, 0), r.Int(i, 1), r.Int(i, 2), r.Int(i, 3), r.Text(i, 4), r.Text(i, 5),
+                              r.Text(i, 6), r.Int(i, 7)});
+  return out;
+}
+
+std::vector<LedgerMismatch> PgSession::LedgerMismatches() {
+  PgRows r = m_db.Run(
+      "SELECT a.id, a.uuid, a.money, COALESCE(l.total, 0) FROM accounts a "
+      "LEFT JOIN (SELECT account_id, SUM(coins) AS total FROM ledger GROUP BY account_id) l "
+      "ON l.account_id = a.id WHERE a.money <> COALESCE(l.total, 0) ORDER BY a.id");
+  std::vector<LedgerMismatch> out;
+  for (int i = 0; i < r.size(); ++i) out.push_back(LedgerMismatch{r.Int(i, 0), r.Text(i, 1), r.Int(i, 2), r.Int(i, 3)});
+  return out;
+}
+
+std::vector<std::string> PgSession::ClaimsPaidTwice() {
+  PgRows r = m_db.Run(
+      "SELECT ref FROM ledger WHERE source IN ('video', 'wheel') GROUP BY ref HAVING COUNT(*) > 1 ORDER BY ref");
+  std::vector<std::string> out;
+  for (int i = 0; i < r.size(); ++i) out.push_back(r.Text(i, 0));
+  return out;
+}
+
+std::int64_t PgSession::LedgerRowCount() { return m_db.Run("SELECT COUNT(*) FROM ledger").Int(0, 0); }
+
+}  // namespace server

@@ -1,0 +1,51 @@
+#pragma once
+// The PostgreSQL side of one transaction. Reading one account locks its row
+// (SELECT … FOR UPDATE) until the transaction ends, so two nodes working on one account
+// take turns and a balance is never spent twice.
+#include "server/store/StoreSession.h"
+#include "server/store/postgres/PgConnection.h"
+
+namespace server {
+
+class PgSession final : public StoreSession {
+ public:
+  explicit PgSession(PgConnection& db) : m_db(db) {}
+
+  std::optional<Account> AccountById(std::int64_t id) override;
+  std::optional<Account> AccountByUuid(const std::string& uuid) override;
+  std::optional<Account> AccountByObjectId(const std::string& objectId) override;
+  std::int64_t InsertAccount(const Account& account) override;
+  void UpdateAccount(const Account& account) override;
+  std::vector<Account> Accounts() override;
+
+  void InsertSession(const std::string& tokenHash, std::int64_t accountId,
+                     std::int64_t expiresAt) override;
+  std::optional<std::int64_t> SessionAccount(const std::string& tokenHash,
+                                             std::int64_t now) override;
+  void DeleteExpired(std::int64_t now) override;
+
+  void InsertTicket(const VideoTicket& ticket) override;
+  std::optional<VideoTicket> TicketByHash(const std::string& keyHash) override;
+  bool MarkTicketUsed(const std::string& keyHash, std::int64_t now) override;
+
+  std::int64_t InsertWithdrawal(const Withdrawal& withdrawal) override;
+  std::optional<Withdrawal> WithdrawalById(std::int64_t id) override;
+  std::vector<Withdrawal> Withdrawals(std::int64_t accountId) override;
+  int CountWithdrawals(std::int64_t accountId, int optionId, std::int64_t since) override;
+  void SetWithdrawalStatus(std::int64_t id, WithdrawalStatus status,
+                           std::int64_t settledAt) override;
+  void SettleDue(std::int64_t now) override;
+
+  void AppendLedger(const LedgerEntry& entry) override;
+  std::vector<LedgerEntry> Ledger(std::int64_t accountId) override;
+  std::vector<LedgerMismatch> LedgerMismatches() override;
+  std::vector<std::string> ClaimsPaidTwice() override;
+  std::int64_t LedgerRowCount() override;
+
+ private:
+  std::optional<Account> OneAccount(const std::string& where, const PgConnection::Value& key);
+
+  PgConnection& m_db;
+};
+
+}  // namespace server
