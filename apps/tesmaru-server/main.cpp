@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -22,15 +24,19 @@
 #include "server/core/ServerConfig.h"
 #include "server/economy/Economy.h"
 #include "server/store/DataDir.h"
+#include "server/store/NodeSettings.h"
+#include "server/store/postgres/PgStore.h"
 #include "server/store/sqlite/SqliteStore.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage:\n"
-    "  tesmaru-server serve --listen HOST:PORT --data DIR [--config FILE]\n"
-    "                       [--tls-cert FILE --tls-key FILE] [--parent PID]\n"
-    "  tesmaru-server admin --data DIR [--json] players | withdrawals | approve ID |\n"
+    "  tesmaru-server serve --listen HOST:PORT (--data DIR | --store postgresql://...)\n"
+    "                       [--config FILE] [--adopt-config] [--tls-cert FILE --tls-key FILE]\n"
+    "                       [--parent PID]\n"
+    "  tesmaru-server admin (--data DIR | --store postgresql://...) [--json] players | withdrawals |\n"
+    "                       approve ID |\n"
     "                       reject ID | grant UUID COINS | disable UUID | enable UUID | audit\n";
 
 int Usage(const std::string& problem) {
@@ -52,7 +58,8 @@ bool SplitHostPort(const std::string& text, std::string& host, int& port) {
 }
 
 int Serve(const std::vector<std::string>& args) {
-  std::string listen, dataDir, configFile, cert, key, parent;
+  std::string listen, dataDir, storeUrl, configFile, cert, key, parent;
+  bool adoptConfig = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     auto value = [&](std::string& out) {
       if (i + 1 >= args.size()) return false;
@@ -63,6 +70,8 @@ int Serve(const std::vector<std::string>& args) {
     bool ok = true;
     if (a == "--listen") ok = value(listen);
     else if (a == "--data") ok = value(dataDir);
+    else if (a == "--store") ok = value(storeUrl);
+    else if (a == "--adopt-config") adoptConfig = true;
     else if (a == "--config") ok = value(configFile);
     else if (a == "--tls-cert") ok = value(cert);
     else if (a == "--tls-key") ok = value(key);
@@ -73,7 +82,10 @@ int Serve(const std::vector<std::string>& args) {
   server::HttpServer::Listen where;
   if (listen.empty() || !SplitHostPort(listen, where.host, where.port))
     return Usage("--listen HOST:PORT is required");
-  if (dataDir.empty()) return Usage("--data DIR is required");
+  if (dataDir.empty() && storeUrl.empty()) return Usage("--data DIR or --store URL is required");
+  if (!dataDir.empty() && !storeUrl.empty()) return Usage("--data and --store name two stores; give one");
+  if (!storeUrl.empty() && !server::PgStore::IsUrl(storeUrl))
+    return Usage("--store needs a postgresql:// address");
   pid_t parentPid = 0;
   if (!parent.empty()) {
     if (parent.size() > 9 || parent.find_first_not_of("0123456789") != std::string::npos || std::stol(parent) < 2)
@@ -112,20 +124,40 @@ int Serve(const std::vector<std::string>& args) {
   }
   ::umask(077);
 
-  auto dir = server::DataDir::Prepare(dataDir, error);
-  if (!dir) {
-    engine::Log::Error(error);
-    return 1;
-  }
-  auto secret = dir->LoadOrCreateSecret(error);
-  if (!secret) {
-    engine::Log::Error(error);
-    return 1;
-  }
-  auto store = server::SqliteStore::Open(dir->DatabasePath(), config.durableCommits, error);
-  if (!store) {
-    engine::Log::Error(error);
-    return 1;
+  std::unique_ptr<server::Store> store;
+  std::optional<std::string> secret;
+  if (!storeUrl.empty()) {
+    // Many nodes, one database: the secret and the economy are the database's.
+    auto pg = server::PgStore::Open(storeUrl, config.storeConnections, error);
+    if (!pg) {
+      engine::Log::Error(error);
+      return 1;
+    }
+    engine::Log::Info("store: PostgreSQL (" + pg->description() + "), up to " +
+                      std::to_string(config.storeConnections) + " connections");
+    if (!server::NodeSettings::CheckConfig(*pg, config, adoptConfig, error)) {
+      engine::Log::Error(error);
+      return 1;
+    }
+    if (adoptConfig) engine::Log::Info("store: this node's configuration is now the database's");
+    secret = server::NodeSettings::SharedSecret(*pg);
+    store = std::move(pg);
+  } else {
+    auto dir = server::DataDir::Prepare(dataDir, error);
+    if (!dir) {
+      engine::Log::Error(error);
+      return 1;
+    }
+    secret = dir->LoadOrCreateSecret(error);
+    if (!secret) {
+      engine::Log::Error(error);
+      return 1;
+    }
+    store = server::SqliteStore::Open(dir->DatabasePath(), config.durableCommits, error);
+    if (!store) {
+      engine::Log::Error(error);
+      return 1;
+    }
   }
   server::Economy economy(config, *store);
   server::ApiRouter router(config, economy, *secret);

@@ -11,6 +11,7 @@
 #include "server/admin/Operator.h"
 #include "server/admin/TextTable.h"
 #include "server/store/DataDir.h"
+#include "server/store/postgres/PgStore.h"
 #include "server/store/sqlite/SqliteStore.h"
 
 namespace server {
@@ -169,21 +170,24 @@ class Admin {
 }  // namespace
 
 int AdminCommand::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string dataDir;
+  std::string dataDir, storeUrl;
   bool asJson = false;
   std::vector<std::string> words;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--data" && i + 1 < args.size()) dataDir = args[++i];
+    else if (args[i] == "--store" && i + 1 < args.size()) storeUrl = args[++i];
     else if (args[i] == "--json") asJson = true;
     else words.push_back(args[i]);
   }
   auto usage = [&](const std::string& problem) {
     err << "tesmaru-server admin: " << problem << '\n'
-        << "usage: tesmaru-server admin --data DIR [--json] players | withdrawals | approve ID |"
+        << "usage: tesmaru-server admin (--data DIR | --store postgresql://...) [--json] players |"
+           " withdrawals | approve ID |"
            " reject ID | grant UUID COINS | disable UUID | enable UUID | audit\n";
     return 2;
   };
-  if (dataDir.empty()) return usage("--data DIR is required");
+  if (dataDir.empty() == storeUrl.empty()) return usage("one of --data DIR and --store URL is required");
+  if (!storeUrl.empty() && !PgStore::IsUrl(storeUrl)) return usage("--store needs a postgresql:// address");
   if (words.empty()) return usage("which command?");
   const std::string& command = words[0];
   const std::size_t wanted = command == "players" || command == "withdrawals" || command == "audit" ? 1
@@ -196,14 +200,15 @@ int AdminCommand::Run(const std::vector<std::string>& args, std::ostream& out, s
   if (words.size() != wanted) return usage(command + " takes " + std::to_string(wanted - 1) + " argument(s)");
 
   std::string error;
-  auto dir = DataDir::Prepare(dataDir, error);
-  struct stat st {};
-  if (dir && ::stat(dir->DatabasePath().c_str(), &st) != 0) error = "no server data in " + dataDir;
-  if (!error.empty()) {
-    err << "tesmaru-server admin: " << error << '\n';
-    return 1;
+  std::unique_ptr<Store> store;
+  if (!storeUrl.empty()) {
+    store = PgStore::Open(storeUrl, 1, error);
+  } else {
+    auto dir = DataDir::Prepare(dataDir, error);
+    struct stat st {};
+    if (dir && ::stat(dir->DatabasePath().c_str(), &st) != 0) error = "no server data in " + dataDir;
+    if (error.empty()) store = SqliteStore::Open(dir->DatabasePath(), true, error);
   }
-  auto store = SqliteStore::Open(dir->DatabasePath(), true, error);
   if (!store) {
     err << "tesmaru-server admin: " << error << '\n';
     return 1;

@@ -208,6 +208,7 @@ std::optional<ServerConfig> ServerConfig::FromJson(const json& doc, std::string&
     s.Int("keepAliveSeconds", c.keepAliveSeconds, 0, 300);
     s.Size("maxBodyBytes", c.maxBodyBytes, 256, 8 * 1024);
     s.Bool("durableCommits", c.durableCommits);
+    s.Int("storeConnections", c.storeConnections, 1, 1000);
     s.Finish();
   }
   if (const json* o = root.Child("account", json::value_t::object)) {
@@ -289,6 +290,63 @@ std::optional<ServerConfig> ServerConfig::LoadFile(const std::string& path, std:
     return std::nullopt;
   }
   return FromJson(doc, error);
+}
+
+json ServerConfig::SharedJson() const {
+  auto tier = [](const PrizeTier& t) { return json{{"min", t.minCoins}, {"max", t.maxCoins}, {"weight", t.weight}}; };
+  json options = json::array();
+  for (const auto& o : cashOptions)
+    options.push_back(json{{"id", o.id},
+                           {"cashName", o.cashName},
+                           {"amount", o.amount},
+                           {"needMoney", o.needMoney},
+                           {"dailyCount", o.dailyCount},
+                           {"allCount", o.allCount},
+                           {"isCheck", o.isCheck}});
+  return json{{"gameKey", gameKey},
+              {"utcOffsetMinutes", utcOffsetMinutes},
+              {"tokenLifetimeSeconds", tokenLifetimeSeconds},
+              {"account", {{"firstCoins", firstCoins}, {"shareUrl", shareUrl}}},
+              {"video",
+               {{"coinsMin", videoCoinsMin},
+                {"coinsMax", videoCoinsMax},
+                {"perDay", videosPerDay},
+                {"minWatchSeconds", minWatchSeconds},
+                {"keyLifetimeSeconds", videoKeyLifetimeSeconds},
+                {"adUnits", rewardedAdUnits}}},
+              {"savingPot",
+               {{"sharePercent", potSharePercent},
+                {"dailyCap", potDailyCap},
+                {"maturesNextDay", potMaturesNextDay},
+                {"minTake", potMinTake}}},
+              {"wheel",
+               {{"drawsPerDay", drawsPerDay},
+                {"prizes", {{"small", tier(smallPrize)}, {"middle", tier(middlePrize)}, {"large", tier(largePrize)}}}}},
+              {"cash", {{"reviewSeconds", reviewSeconds}, {"options", std::move(options)}}},
+              {"clientParam", clientParam}};
+}
+
+std::string ServerConfig::FirstDifference(const json& a, const json& b, const std::string& path) {
+  if (a.is_object() && b.is_object()) {
+    std::set<std::string> keys;
+    for (auto it = a.begin(); it != a.end(); ++it) keys.insert(it.key());
+    for (auto it = b.begin(); it != b.end(); ++it) keys.insert(it.key());
+    for (const auto& k : keys) {
+      const std::string member = path.empty() ? k : path + "." + k;
+      if (!a.contains(k) || !b.contains(k)) return member;
+      std::string d = FirstDifference(a[k], b[k], member);
+      if (!d.empty()) return d;
+    }
+    return "";
+  }
+  if (a.is_array() && b.is_array() && a.size() == b.size()) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      std::string d = FirstDifference(a[i], b[i], path + "[" + std::to_string(i) + "]");
+      if (!d.empty()) return d;
+    }
+    return "";
+  }
+  return a == b ? "" : (path.empty() ? "(the whole configuration)" : path);
 }
 
 const CashOption* ServerConfig::FindCashOption(int id) const {

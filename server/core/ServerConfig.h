@@ -33,6 +33,8 @@ class ServerConfig {
   // cpp-httplib refuses form bodies over 8 KiB whatever this says, so that is the ceiling.
   std::size_t maxBodyBytes = 8 * 1024;
   bool durableCommits = true;
+  // Connections each node keeps to a PostgreSQL store (at most; opened as needed).
+  int storeConnections = 16;
 
   int firstCoins = 2000;
   std::string shareUrl = "https://tesmaru.example/share?u={userId}";
@@ -66,6 +68,14 @@ class ServerConfig {
   static std::optional<ServerConfig> LoadFile(const std::string& path, std::string& error);
 
   const CashOption* FindCashOption(int id) const;
+
+  // The members every node serving one database must agree on (the economy, the game key,
+  // the client parameters), in the file's own layout; the "server" limits are per node.
+  nlohmann::json SharedJson() const;
+  // The path of the first member ("video.coinsMax", "cash.options[1].needMoney") that
+  // differs between two such documents; empty when they are the same.
+  static std::string FirstDifference(const nlohmann::json& a, const nlohmann::json& b,
+                                     const std::string& path = "");
 };
 
 }  // namespace server

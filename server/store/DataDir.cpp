@@ -16,12 +16,14 @@ namespace {
 constexpr std::string_view kSecretAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-bool IsSecret(const std::string& text) {
-  if (text.size() != DataDir::kSecretLength) return false;
+}  // namespace
+
+bool DataDir::IsSecret(const std::string& text) {
+  if (text.size() != kSecretLength) return false;
   return text.find_first_not_of(kSecretAlphabet) == std::string::npos;
 }
 
-}  // namespace
+std::string DataDir::NewSecret() { return platform::crypto::RandomString(kSecretLength, kSecretAlphabet); }
 
 std::optional<DataDir> DataDir::Prepare(const std::string& path, std::string& error) {
   if (path.empty()) {
@@ -72,7 +74,7 @@ std::optional<std::string> DataDir::LoadOrCreateSecret(std::string& error) const
     error = "cannot read the secret file " + file + ": " + std::strerror(errno);
     return std::nullopt;
   }
-  std::string secret = platform::crypto::RandomString(kSecretLength, kSecretAlphabet);
+  std::string secret = NewSecret();
   std::string tmp = file + ".new";
   fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
   if (fd < 0) {

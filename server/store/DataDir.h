@@ -20,6 +20,11 @@ class DataDir {
   // cannot be read or written or holds something that is not a secret of ours.
   std::optional<std::string> LoadOrCreateSecret(std::string& error) const;
 
+  // A new secret from the CSPRNG.
+  static std::string NewSecret();
+  // Whether `text` has the form of a secret of ours.
+  static bool IsSecret(const std::string& text);
+
   // Length of the secret; the cipher key is its 8 characters after the first.
   static constexpr std::size_t kSecretLength = 16;
 

@@ -135,6 +135,19 @@ const std::vector<Migration>& Migrations() {
       INSERT INTO ledger (account_id, coins, balance, source, request, ref, created_at)
         SELECT id, money, money, 'opening', 'schema version 2', '', created_at FROM accounts WHERE money <> 0;
       )sql"},
+      {3, "settings shared by every node of one database",
+       R"sql(
+      CREATE TABLE settings (
+        key TEXT PRIMARY KEY,
+        value TEXT NOT NULL,
+        updated_at INTEGER NOT NULL);
+      )sql",
+       R"sql(
+      CREATE TABLE settings (
+        key TEXT PRIMARY KEY,
+        value TEXT NOT NULL,
+        updated_at BIGINT NOT NULL);
+      )sql"},
   };
   return list;
 }

@@ -60,6 +60,12 @@ class StoreSession {
   // The video keys (digests) that more than one claim row names.
   virtual std::vector<std::string> ClaimsPaidTwice() = 0;
   virtual std::int64_t LedgerRowCount() = 0;
+
+  // A setting every node of the database shares; none when it was never written.
+  virtual std::optional<std::string> Setting(const std::string& key) = 0;
+  // Writes a setting; when `replace` is false an existing value is kept (the first node wins).
+  virtual void PutSetting(const std::string& key, const std::string& value, bool replace,
+                          std::int64_t now) = 0;
 };
 
 }  // namespace server

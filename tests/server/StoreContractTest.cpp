@@ -15,7 +15,9 @@
 
 #include "server/admin/Operator.h"
 #include "server/economy/Economy.h"
+#include "server/store/DataDir.h"
 #include "server/store/Migrations.h"
+#include "server/store/NodeSettings.h"
 #include "server/store/postgres/PgConnection.h"
 #include "server/store/postgres/PgStore.h"
 #include "server/store/sqlite/SqliteStore.h"
@@ -280,6 +282,28 @@ TEST_P(StoreContractTest, DroppedConnectionsAreReplacedAndTheWorkRunsAgain) {
   EXPECT_EQ(a.fields["money"], 500);
   EXPECT_GT(pg->retries(), before);
   EXPECT_TRUE(MakeOperator().Audit().ok());
+}
+
+TEST_P(StoreContractTest, NodesShareOneSecretAndAreRefusedWithAnotherEconomy) {
+  std::string error;
+  auto secondStore = m_open(error);
+  ASSERT_TRUE(secondStore) << error;
+  const std::string secret = NodeSettings::SharedSecret(*m_store);
+  EXPECT_EQ(NodeSettings::SharedSecret(*secondStore), secret);
+  EXPECT_EQ(secret.size(), DataDir::kSecretLength);
+
+  ServerConfig other = m_config;
+  other.threads = 4;  // a per-node limit, free to differ
+  ASSERT_TRUE(NodeSettings::CheckConfig(*m_store, m_config, false, error)) << error;
+  EXPECT_TRUE(NodeSettings::CheckConfig(*secondStore, other, false, error)) << error;
+  other.cashOptions[1].needMoney = 700;
+  EXPECT_FALSE(NodeSettings::CheckConfig(*secondStore, other, false, error));
+  EXPECT_NE(error.find("\"cash.options[1].needMoney\" differs"), std::string::npos) << error;
+  EXPECT_NE(error.find("500 there, 700 here"), std::string::npos) << error;
+  // Adopted by one node, the new file is the one the others must match.
+  EXPECT_TRUE(NodeSettings::CheckConfig(*secondStore, other, true, error)) << error;
+  EXPECT_FALSE(NodeSettings::CheckConfig(*m_store, m_config, false, error));
+  EXPECT_TRUE(NodeSettings::CheckConfig(*m_store, other, false, error)) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreContractTest, ::testing::Values("sqlite", "postgresql"),

@@ -226,4 +226,17 @@ std::vector<std::string> PgSession::ClaimsPaidTwice() {
 
 std::int64_t PgSession::LedgerRowCount() { return m_db.Run("SELECT COUNT(*) FROM ledger").Int(0, 0); }
 
+std::optional<std::string> PgSession::Setting(const std::string& key) {
+  PgRows r = m_db.Run("SELECT value FROM settings WHERE key = $1", {key});
+  if (r.size() == 0) return std::nullopt;
+  return r.Text(0, 0);
+}
+
+void PgSession::PutSetting(const std::string& key, const std::string& value, bool replace, std::int64_t now) {
+  m_db.Run(replace ? "INSERT INTO settings (key, value, updated_at) VALUES ($1, $2, $3) ON CONFLICT (key) "
+                     "DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at"
+                   : "INSERT INTO settings (key, value, updated_at) VALUES ($1, $2, $3) ON CONFLICT (key) DO NOTHING",
+           {key, value, now});
+}
+
 }  // namespace server

@@ -42,6 +42,9 @@ class PgSession final : public StoreSession {
   std::vector<std::string> ClaimsPaidTwice() override;
   std::int64_t LedgerRowCount() override;
 
+  std::optional<std::string> Setting(const std::string& key) override;
+  void PutSetting(const std::string& key, const std::string& value, bool replace, std::int64_t now) override;
+
  private:
   std::optional<Account> OneAccount(const std::string& where, const PgConnection::Value& key);
 

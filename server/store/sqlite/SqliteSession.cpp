@@ -298,4 +298,22 @@ std::int64_t SqliteSession::LedgerRowCount() {
   return n;
 }
 
+std::optional<std::string> SqliteSession::Setting(const std::string& key) {
+  auto& st = Prepare("SELECT value FROM settings WHERE key = ?").Bind(1, key);
+  if (!st.Step()) return std::nullopt;
+  std::string value = st.Text(0);
+  st.Reset();
+  return value;
+}
+
+void SqliteSession::PutSetting(const std::string& key, const std::string& value, bool replace,
+                               std::int64_t now) {
+  static constexpr const char* keep =
+      "INSERT INTO settings (key, value, updated_at) VALUES (?, ?, ?) ON CONFLICT (key) DO NOTHING";
+  static constexpr const char* overwrite =
+      "INSERT INTO settings (key, value, updated_at) VALUES (?, ?, ?) ON CONFLICT (key) "
+      "DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at";
+  Prepare(replace ? overwrite : keep).Bind(1, key).Bind(2, value).Bind(3, now).Run();
+}
+
 }  // namespace server

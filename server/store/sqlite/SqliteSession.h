@@ -45,6 +45,9 @@ class SqliteSession final : public StoreSession {
   std::vector<std::string> ClaimsPaidTwice() override;
   std::int64_t LedgerRowCount() override;
 
+  std::optional<std::string> Setting(const std::string& key) override;
+  void PutSetting(const std::string& key, const std::string& value, bool replace, std::int64_t now) override;
+
  private:
   SqliteStatement& Prepare(std::string_view sql);
   std::optional<Account> OneAccount(SqliteStatement& st);
