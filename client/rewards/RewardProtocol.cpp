@@ -3,6 +3,7 @@
 #include "client/account/UserInfoManager.h"
 #include "client/config/Config.h"
 #include "client/net/ProtocolBase.h"
+#include "platform/crypto/Crypto.h"
 
 namespace tesmaru {
 
@@ -18,6 +19,9 @@ std::shared_ptr<ProtocolBase> RewardProtocol::GetUserCashInfo() { return WithTok
 std::shared_ptr<ProtocolBase> RewardProtocol::ApplyCash(int cashConfigId) {
   auto p = WithToken("cash/applyCash");
   p->AddField("cashConfigId", cashConfigId);
+  // This application's own name: the queue resends the request unchanged when an answer is
+  // lost, and the server answers a name it has applied already without applying it again.
+  p->AddField("requestId", platform::crypto::RandomHex(16));
   return p;
 }
 

@@ -128,8 +128,9 @@ ApiReply ApiRouter::Dispatch(std::string_view e, const json& request) const {
   }
   if (e == "cash/applyCash") {
     long long id = f.Int("cashConfigId", INT_MIN, INT_MAX);
+    std::string requestId = f.Text("requestId", kIdMax);
     if (!f.ok()) return refuse();
-    return Seal(m_economy.ApplyCash(token, static_cast<int>(id)), true);
+    return Seal(m_economy.ApplyCash(token, static_cast<int>(id), requestId), true);
   }
   if (!f.ok()) return refuse();
   if (e == "ad/startVideo") return Seal(m_economy.StartVideo(token), true);

@@ -291,8 +291,15 @@ Answer Economy::CashInfo(const std::string& token) {
   });
 }
 
-Answer Economy::ApplyCash(const std::string& token, int optionId) {
+Answer Economy::ApplyCash(const std::string& token, int optionId, const std::string& requestId) {
   return ForPlayer(token, [&](StoreSession& s, Account& a, std::int64_t now, Answer& answer) {
+    // Keyed by player too, so that one player's ids never answer another's application.
+    const std::string mine = requestId.empty() ? "" : KeyHash(std::to_string(a.id) + "\n" + requestId);
+    if (auto first = mine.empty() ? std::nullopt : s.CashRequestByHash(mine)) {
+      answer.fields = json::parse(first->answer, nullptr, false);
+      if (!answer.fields.is_object()) answer = Answer::Fail(ResultCode::kInternal);
+      return;
+    }
     const CashOption* o = m_config.FindCashOption(optionId);
     if (!o) {
       answer = Answer::Fail(ResultCode::kCashOptionUnknown);
@@ -324,6 +331,7 @@ Answer Economy::ApplyCash(const std::string& token, int optionId) {
     SetBalance(s, a, a.money - o->needMoney, ledger::kWithdrawal, "cash/applyCash", std::to_string(id), now);
     s.UpdateAccount(a);
     AddCashCounts(s, a, now, answer.fields);
+    if (!mine.empty()) s.PutCashRequest(CashRequest{mine, a.id, id, answer.fields.dump(), now});
   });
 }
 

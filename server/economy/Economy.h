@@ -30,7 +30,10 @@ class Economy {
   Answer VideoComplete(const std::string& token, const std::string& videoKey,
                        const std::string& adUnit);
   Answer CashInfo(const std::string& token);
-  Answer ApplyCash(const std::string& token, int optionId);
+  // `requestId` is the client's name for this application, the same in every resend of it:
+  // an application whose id was applied already is answered with the first answer and not
+  // applied again. Without one (older clients) every request is a new application.
+  Answer ApplyCash(const std::string& token, int optionId, const std::string& requestId = "");
   Answer CashRecords(const std::string& token);
   Answer ReceiveSavingPot(const std::string& token);
 

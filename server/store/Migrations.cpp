@@ -148,6 +148,25 @@ const std::vector<Migration>& Migrations() {
         value TEXT NOT NULL,
         updated_at BIGINT NOT NULL);
       )sql"},
+      {4, "withdrawal applications recognised when the client sends them again",
+       R"sql(
+      CREATE TABLE cash_requests (
+        key_hash TEXT PRIMARY KEY,
+        account_id INTEGER NOT NULL REFERENCES accounts (id),
+        withdrawal_id INTEGER NOT NULL REFERENCES withdrawals (id),
+        answer TEXT NOT NULL,
+        created_at INTEGER NOT NULL);
+      CREATE INDEX cash_requests_time ON cash_requests (created_at);
+      )sql",
+       R"sql(
+      CREATE TABLE cash_requests (
+        key_hash TEXT PRIMARY KEY,
+        account_id BIGINT NOT NULL REFERENCES accounts (id),
+        withdrawal_id BIGINT NOT NULL REFERENCES withdrawals (id),
+        answer TEXT NOT NULL,
+        created_at BIGINT NOT NULL);
+      CREATE INDEX cash_requests_time ON cash_requests (created_at);
+      )sql"},
   };
   return list;
 }

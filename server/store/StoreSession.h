@@ -50,6 +50,9 @@ class StoreSession {
                                    std::int64_t settledAt) = 0;
   // Marks every application under review whose due time has come as paid.
   virtual void SettleDue(std::int64_t now) = 0;
+  virtual std::optional<CashRequest> CashRequestByHash(const std::string& keyHash) = 0;
+  // Stores the application's answer under its key, replacing an older one with that key.
+  virtual void PutCashRequest(const CashRequest& request) = 0;
 
   // Appends one ledger row; a second claim row naming the same video key is refused.
   virtual void AppendLedger(const LedgerEntry& entry) = 0;

@@ -19,4 +19,14 @@ struct Withdrawal {
   std::int64_t settledAt = 0;  // ms; 0 while under review
 };
 
+// A withdrawal application as first answered, kept so that the same application sent
+// again (its answer was lost) is answered the same instead of applied twice.
+struct CashRequest {
+  std::string keyHash;
+  std::int64_t accountId = 0;
+  std::int64_t withdrawalId = 0;
+  std::string answer;  // the answer's members as JSON
+  std::int64_t createdAt = 0;  // ms
+};
+
 }  // namespace server

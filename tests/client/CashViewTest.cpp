@@ -17,6 +17,18 @@ namespace {
 constexpr const char* kTip3 = "该档位提现次数已用完，请选择其他金额";
 constexpr const char* kTip4 = "提现申请已提交，审核通过后到账";
 
+// The application as sent: the token, the option, and a fresh 128-bit name for it that
+// its resends repeat.
+template <typename Json>
+void ExpectApplication(const Json& sent, const std::string& token, int option) {
+  EXPECT_EQ(sent.size(), 3u) << sent.dump();
+  EXPECT_EQ(sent.value("token", ""), token);
+  EXPECT_EQ(sent.value("cashConfigId", 0), option);
+  const std::string id = sent.value("requestId", "");
+  EXPECT_EQ(id.size(), 32u) << sent.dump();
+  EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+}
+
 class CashViewTest : public CashViewFixture {
  protected:
   void SetUp() override {
@@ -111,7 +123,7 @@ TEST_F(CashViewTest, AnUsedUpAllowanceAnswersTiplang3AndAnOpenOneApplies) {
   Withdraw(view);
   ASSERT_TRUE(RunUntil([&] { return notices.tips.size() == 3; }));
   Settle();
-  EXPECT_EQ(server.Sent("cash/applyCash").at(0).dump(), R"({"token":"tok-7","cashConfigId":3})");
+  ExpectApplication(server.Sent("cash/applyCash").at(0), "tok-7", 3);
   EXPECT_EQ(notices.tips.back(), kTip4);
   EXPECT_EQ(view->m_MoneyText->text, "我的余额：0.23元");
   EXPECT_EQ(Lefts(view), (std::vector<std::string>{"剩余0次", "剩余0次", "剩余0次"}));
@@ -145,7 +157,7 @@ TEST_F(CashViewTest, WithPlacement3DueTheApplicationWaitsForTheVideoAndARefusalS
   fullScreen.End();
   EXPECT_FALSE(user.isPlayAd);
   ASSERT_TRUE(RunUntil([&] { return !notices.tips.empty(); }));
-  EXPECT_EQ(server.Sent("cash/applyCash").at(0).dump(), R"({"token":"tok-7","cashConfigId":2})");
+  ExpectApplication(server.Sent("cash/applyCash").at(0), "tok-7", 2);
   EXPECT_EQ(notices.tips, std::vector<std::string>{"金币不足，无法提现"});
   EXPECT_EQ(user.money, 100);
   EXPECT_EQ(Lefts(view), (std::vector<std::string>{"剩余1次", "剩余2次", "剩余1次"}));

@@ -329,6 +329,17 @@ TEST_F(ApiFlowTest, WithdrawalsKeepLimitsCountsAndRecords) {
   EXPECT_EQ(paid["amount"], "1元");
   EXPECT_EQ(paid["cashStatus"], 2);
   EXPECT_EQ(paid["checkCutDown"], 0);
+
+  // The same request resent byte for byte (its answer was lost) is answered as the first
+  // and applied once.
+  std::string other = client().TapLogin("tap-cash-named")["token"];
+  json named = {{"token", other}, {"cashConfigId", 7}, {"requestId", "0f1e2d3c"}};
+  json once = client().Call("cash/applyCash", named);
+  EXPECT_EQ(once["code"], 0);
+  EXPECT_EQ(once["money"], 7000);
+  EXPECT_EQ(client().Call("cash/applyCash", named), once);
+  EXPECT_EQ(client().Call("cash/getUserCashInfo", {{"token", other}})["money"], 7000);
+  EXPECT_EQ(client().Call("cash/getUserCashInfo", {{"token", other}})["receiveMoneyAll"]["7"], 1);
 }
 
 TEST_F(ApiFlowTest, ApplicationIsPaidWhenTheReviewPeriodEnds) {

@@ -306,6 +306,33 @@ TEST_P(StoreContractTest, NodesShareOneSecretAndAreRefusedWithAnotherEconomy) {
   EXPECT_TRUE(NodeSettings::CheckConfig(*m_store, other, false, error)) << error;
 }
 
+TEST_P(StoreContractTest, AResentWithdrawalIsAnsweredAsTheFirstAndAppliedOnce) {
+  auto [token, uuid] = SignIn("tap-resend");
+  auto [otherToken, otherUuid] = SignIn("tap-resend-other");
+  Answer first = m_economy->ApplyCash(token, 1, "r-1");
+  ASSERT_TRUE(first.ok());
+  m_now += 3600 * 1000;
+  // The game resends the unchanged request whose answer it lost, here to the other node.
+  std::string error;
+  auto secondStore = m_open(error);
+  ASSERT_TRUE(secondStore) << error;
+  Economy second(m_config, *secondStore, [this] { return m_now.load(); });
+  Answer again = second.ApplyCash(token, 1, "r-1");
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again.fields, first.fields);
+  EXPECT_EQ(AccountOf(uuid).money, 700);
+  // Another id is another application, and so is every request without one; another
+  // player's id that happens to be the same is theirs.
+  EXPECT_EQ(second.ApplyCash(token, 1, "r-2").fields["money"], 400);
+  EXPECT_EQ(second.ApplyCash(token, 1).fields["money"], 100);
+  EXPECT_EQ(second.ApplyCash(token, 1).code, ResultCode::kNotEnoughCoins);
+  EXPECT_EQ(m_economy->ApplyCash(otherToken, 1, "r-1").fields["money"], 700);
+  EXPECT_EQ(AccountOf(otherUuid).money, 700);
+  const std::int64_t id = AccountOf(uuid).id;
+  m_store->Transact([&](StoreSession& s) { EXPECT_EQ(s.Withdrawals(id).size(), 3u); });
+  EXPECT_TRUE(MakeOperator().Audit().ok());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StoreContractTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 

@@ -111,6 +111,7 @@ void PgSession::DeleteExpired(std::int64_t now) {
   m_db.Run("DELETE FROM sessions WHERE expires_at <= $1", {now});
   // Claimed and lapsed keys stay a day, so a late replay is told what happened to it.
   m_db.Run("DELETE FROM video_tickets WHERE expires_at <= $1", {now - 24 * 3600 * 1000LL});
+  m_db.Run("DELETE FROM cash_requests WHERE created_at <= $1", {now - 24 * 3600 * 1000LL});
 }
 
 void PgSession::InsertTicket(const VideoTicket& t) {
@@ -225,6 +226,22 @@ std::vector<std::string> PgSession::ClaimsPaidTwice() {
 }
 
 std::int64_t PgSession::LedgerRowCount() { return m_db.Run("SELECT COUNT(*) FROM ledger").Int(0, 0); }
+
+std::optional<CashRequest> PgSession::CashRequestByHash(const std::string& keyHash) {
+  PgRows r = m_db.Run(
+      "SELECT key_hash, account_id, withdrawal_id, answer, created_at FROM cash_requests WHERE key_hash = $1",
+      {keyHash});
+  if (r.size() == 0) return std::nullopt;
+  return CashRequest{r.Text(0, 0), r.Int(0, 1), r.Int(0, 2), r.Text(0, 3), r.Int(0, 4)};
+}
+
+void PgSession::PutCashRequest(const CashRequest& c) {
+  m_db.Run(
+      "INSERT INTO cash_requests (key_hash, account_id, withdrawal_id, answer, created_at) "
+      "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (key_hash) DO UPDATE SET account_id = excluded.account_id, "
+      "withdrawal_id = excluded.withdrawal_id, answer = excluded.answer, created_at = excluded.created_at",
+      {c.keyHash, c.accountId, c.withdrawalId, c.answer, c.createdAt});
+}
 
 std::optional<std::string> PgSession::Setting(const std::string& key) {
   PgRows r = m_db.Run("SELECT value FROM settings WHERE key = $1", {key});

@@ -140,6 +140,7 @@ void SqliteSession::DeleteExpired(std::int64_t now) {
   Prepare("DELETE FROM sessions WHERE expires_at <= ?").Bind(1, now).Run();
   // Claimed and lapsed keys stay a day, so a late replay is told what happened to it.
   Prepare("DELETE FROM video_tickets WHERE expires_at <= ?").Bind(1, now - 24 * 3600 * 1000LL).Run();
+  Prepare("DELETE FROM cash_requests WHERE created_at <= ?").Bind(1, now - 24 * 3600 * 1000LL).Run();
 }
 
 void SqliteSession::InsertTicket(const VideoTicket& t) {
@@ -296,6 +297,25 @@ std::int64_t SqliteSession::LedgerRowCount() {
   std::int64_t n = st.Int(0);
   st.Reset();
   return n;
+}
+
+std::optional<CashRequest> SqliteSession::CashRequestByHash(const std::string& keyHash) {
+  auto& st = Prepare(
+      "SELECT key_hash, account_id, withdrawal_id, answer, created_at FROM cash_requests WHERE key_hash = ?");
+  st.Bind(1, keyHash);
+  if (!st.Step()) return std::nullopt;
+  CashRequest r{st.Text(0), st.Int(1), st.Int(2), st.Text(3), st.Int(4)};
+  st.Reset();
+  return r;
+}
+
+void SqliteSession::PutCashRequest(const CashRequest& r) {
+  auto& st = Prepare(
+      "INSERT INTO cash_requests (key_hash, account_id, withdrawal_id, answer, created_at) VALUES (?, ?, ?, ?, ?) "
+      "ON CONFLICT (key_hash) DO UPDATE SET account_id = excluded.account_id, "
+      "withdrawal_id = excluded.withdrawal_id, answer = excluded.answer, created_at = excluded.created_at");
+  st.Bind(1, r.keyHash).Bind(2, r.accountId).Bind(3, r.withdrawalId).Bind(4, r.answer).Bind(5, r.createdAt);
+  st.Run();
 }
 
 std::optional<std::string> SqliteSession::Setting(const std::string& key) {

@@ -38,6 +38,8 @@ class SqliteSession final : public StoreSession {
   void SetWithdrawalStatus(std::int64_t id, WithdrawalStatus status,
                            std::int64_t settledAt) override;
   void SettleDue(std::int64_t now) override;
+  std::optional<CashRequest> CashRequestByHash(const std::string& keyHash) override;
+  void PutCashRequest(const CashRequest& request) override;
 
   void AppendLedger(const LedgerEntry& entry) override;
   std::vector<LedgerEntry> Ledger(std::int64_t accountId) override;
