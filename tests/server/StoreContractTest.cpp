@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdlib>
@@ -141,7 +142,8 @@ TEST_P(StoreContractTest, EveryCoinMovementIsOneLedgerRowAndTheAuditFindsADisagr
   EXPECT_EQ(rows[1].request, "ad/videoComplete");
   EXPECT_EQ(rows[7].request, "admin grant");
   EXPECT_EQ(sum, a.money);
-  EXPECT_EQ(a.money, 1000 + 100 + wheelCoins + (50 + wheelCoins / 2) - 300 - 500 + 300 - 7);
+  const std::int64_t pot = 50 + std::min<std::int64_t>(wheelCoins / 2, m_config.potDailyCap - 50);
+  EXPECT_EQ(a.money, 1000 + 100 + wheelCoins + pot - 300 - 500 + 300 - 7);
 
   Operator::AuditReport report = op.Audit();
   EXPECT_TRUE(report.ok());
