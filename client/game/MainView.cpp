@@ -369,6 +369,7 @@ PhraseCharData* MainView::GetImageData(engine::GameObject* go) {
 }
 
 void MainView::IconBeginDrag(engine::GameObject* go, engine::PointerEventData& data) {
+  if (!m_CanKeepTime) return;
   // The dragged tile's slot goes last in the tray so the tile passes over its neighbours.
   if (PhraseCharData* d = GetImageData(go); d && !d->isFinish) {
     if (engine::Transform* slot = go->transform()->parent()) slot->SetAsLastSibling();
@@ -377,6 +378,8 @@ void MainView::IconBeginDrag(engine::GameObject* go, engine::PointerEventData& d
 }
 
 void MainView::IconDrag(engine::GameObject* go, engine::PointerEventData& data) {
+  // Once the clock has stopped (won, lost, left) the board no longer takes moves.
+  if (!m_CanKeepTime) return;
   PhraseCharData* d = GetImageData(go);
   if (!d || d->isFinish || m_HintGliding) return;
   engine::Transform* tile = go->transform();
@@ -385,6 +388,7 @@ void MainView::IconDrag(engine::GameObject* go, engine::PointerEventData& data) 
 }
 
 void MainView::IconUp(engine::GameObject* go, engine::PointerEventData& data) {
+  if (!m_CanKeepTime) return;
   PhraseCharData* d = GetImageData(go);
   if (!d || d->isFinish) return;
   IconDrag(go, data);
@@ -412,6 +416,14 @@ void MainView::FinishTile(PhraseCharData& d) {
   Store().SetInt(PlayerPrefsConfig::kCurTplId, 0);
   Store().SetInt(PlayerPrefsConfig::kCurLevel, m_CurLevel + 1);
   ShowStartScreen();
+}
+
+void MainView::ReturnLooseTilesToTray() {
+  // A tile held under the finger when time runs out goes back to its slot; its release
+  // then changes nothing.
+  for (PhraseCharData& d : m_PhraseCharDatas) {
+    if (!d.isFinish && d.rectTran) d.rectTran->SetLocalPosition({0, 0, 0});
+  }
 }
 
 void MainView::ShowStartScreen() {
@@ -459,6 +471,7 @@ void MainView::KeepTimeTick() {
   if (m_TimeCounter <= 0.0f) {
     SetTimer(0.0f);
     m_CanKeepTime = false;
+    ReturnLooseTilesToTray();
     ShowView(ViewType::FailView);
   }
 }

@@ -127,6 +127,7 @@ class MainView : public ViewBase {
   void ReturnTiles();
   void BuildBoard(const PhraseData& row);
   void Scatter(int slatNum);
+  void ReturnLooseTilesToTray();
   void ShowStartScreen();
   void ShowVersionParts();
   void SetMoneyText();

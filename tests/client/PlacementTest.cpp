@@ -201,6 +201,45 @@ TEST_F(PlacementTest, ReviveRefillsTheClockAndKeepsPlacedCharactersWhileTheBackB
   EXPECT_EQ(board->timeCounter(), left);
 }
 
+TEST_F(PlacementTest, ATileHeldWhenTheClockRunsOutGoesBackToItsSlotAndItsReleaseChangesNothing) {
+  Play("1,6,画龙点睛", 1);
+  const PhraseCharData* d = Loose()[0];
+  engine::Transform* slot = d->rectTran->parent();
+  const engine::Vec2 from = engine::PointerScript::CanvasPointOf(TileOf(d));
+  const engine::Vec2 cell = engine::PointerScript::CanvasPointOfWorld(d->finishWorldPos, canvas());
+  // The last loose tile is held over its own cell while the clock runs out.
+  engine::PointerScript::Press(from);
+  for (int i = 1; i <= 6; ++i) engine::PointerScript::Move(from + (cell - from) * (static_cast<float>(i) / 6));
+  Frame();
+  ASSERT_LT(engine::Vec3::Distance(d->rectTran->position(), d->finishWorldPos), MainView::kRange);
+  Seconds(31);
+  ASSERT_TRUE(Shown(ViewType::FailView));
+  EXPECT_EQ(d->rectTran->parent(), slot);
+  EXPECT_EQ(d->rectTran->localPosition(), engine::Vec3{});
+
+  // Moving on and letting go over the cell neither moves the tile nor wins the level.
+  engine::PointerScript::Move(cell + engine::Vec2{5, 5});
+  Frame();
+  EXPECT_EQ(d->rectTran->localPosition(), engine::Vec3{});
+  engine::PointerScript::Release(cell);
+  Frame();
+  EXPECT_FALSE(d->isFinish);
+  EXPECT_EQ(d->rectTran->localPosition(), engine::Vec3{});
+  EXPECT_FALSE(Shown(ViewType::SuccessView));
+  EXPECT_EQ(prefs().GetInt(PlayerPrefsConfig::kCurLevel), 1);
+  EXPECT_EQ(prefs().GetInt(PlayerPrefsConfig::kCurTplId), 1);
+  EXPECT_TRUE(board->m_LevelRoot->activeSelf());
+
+  // A revive gives the board back to the player: the same tile now wins the level.
+  MessageManager::Dispatch(MsgType::MainViewMsg::kReviveLevel);
+  ViewManager::instance()->HideView(ViewType::FailView);
+  ASSERT_TRUE(engine::PointerScript::Drag(TileOf(d), cell, 8));
+  Frame();
+  EXPECT_TRUE(d->isFinish);
+  EXPECT_TRUE(Shown(ViewType::SuccessView));
+  EXPECT_EQ(prefs().GetInt(PlayerPrefsConfig::kCurLevel), 2);
+}
+
 TEST_F(PlacementTest, TheTimedAdvertPlaysAfterItsIntervalOfAdvertFreeSecondsWhenSwitchedOn) {
   UserInfoManager& user = UserInfoManager::instance();
   user.fullVideoIntervals = {60, 30, 30, 30};
