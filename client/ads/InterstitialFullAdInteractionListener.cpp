@@ -18,29 +18,32 @@ void SendEnd(AdCompleteType type, const std::string& bestRitId) {
 void InterstitialFullAdInteractionListener::OnAdShow() {
   auto mgr = m_curMgr.lock();
   if (mgr) mgr->setLoadSuccess(false);
+  m_outcome.Shown();
   BaseAdMgr::LogShownAd("InterstitialFullAdInteractionListener", mgr ? mgr->fullScreenAd.get() : nullptr);
 }
 
 void InterstitialFullAdInteractionListener::OnVideoComplete() {
   engine::Log::Info("InterstitialFullAdInteractionListener OnVideoComplete");
-  SendEnd(AdCompleteType::ACT_COMPLETE, bestRitId);
+  if (!m_outcome.Hold(AdCompleteType::ACT_COMPLETE)) SendEnd(AdCompleteType::ACT_COMPLETE, bestRitId);
 }
 
 void InterstitialFullAdInteractionListener::OnSkippedVideo() {
   engine::Log::Info("InterstitialFullAdInteractionListener OnSkippedVideo");
-  SendEnd(AdCompleteType::ACT_SKIP, bestRitId);
+  if (!m_outcome.Hold(AdCompleteType::ACT_SKIP)) SendEnd(AdCompleteType::ACT_SKIP, bestRitId);
 }
 
 void InterstitialFullAdInteractionListener::OnAdClose() {
   engine::Log::Info("InterstitialFullAdInteractionListener OnAdClose");
   if (auto mgr = m_curMgr.lock()) mgr->setLoadSuccess(false);
-  SendEnd(AdCompleteType::ACT_CLOSE, bestRitId);
+  // The outcome goes out now that the advert, end card and all, has left the screen.
+  SendEnd(m_outcome.Closed(), bestRitId);
 }
 
 void InterstitialFullAdInteractionListener::Fail(const std::string& what) {
   engine::Log::Info("InterstitialFullAdInteractionListener " + what);
   BaseAdMgr::ShowTip(BaseAdMgr::kTipAdBusy);
-  SendEnd(AdCompleteType::ACT_FAILED, bestRitId);
+  // After a held outcome the failure comes second and is not reported.
+  if (!m_outcome.holding()) SendEnd(AdCompleteType::ACT_FAILED, bestRitId);
 }
 
 void InterstitialFullAdInteractionListener::OnAdShowFailed(int errcode, const std::string& errorMsg) {

@@ -1,10 +1,11 @@
 #pragma once
 // Events of a shown full-screen video, turned into
-// "Msg.PangleAdMsg.kPangleFullAdShowEndMsg" (outcome, bestRitId): complete, skip, close,
-// or a failure with the busy tip.
+// "Msg.PangleAdMsg.kPangleFullAdShowEndMsg" (outcome, bestRitId): complete or skip, sent
+// when the advert is closed; close; or a failure with the busy tip, sent at once.
 #include <memory>
 #include <string>
 
+#include "client/ads/HeldVideoOutcome.h"
 #include "sdk/ads/IFullScreenVideoAdInteractionListener.h"
 
 namespace tesmaru {
@@ -32,6 +33,8 @@ class InterstitialFullAdInteractionListener : public sdk::IFullScreenVideoAdInte
 
  private:
   void Fail(const std::string& what);
+
+  HeldVideoOutcome m_outcome;
 
   std::weak_ptr<InterstitialFullAdMgr> m_curMgr;
 };

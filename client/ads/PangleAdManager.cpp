@@ -73,11 +73,11 @@ void PangleAdManager::PlayAdByType(PangleAdType pangleAdType, PangleVideoCallBac
   m_curShowAdCode = codeId;
   switch (pangleAdType) {
     case PangleAdType::PAT_REWARDAD:
-      m_playCallBack = std::move(callBack);
+      Replace(m_playCallBack, std::move(callBack));
       AdUnitRouter::LoadAndShow("reward_express_v", codeId);
       break;
     case PangleAdType::PAT_FULLSCREEN:
-      m_fullCallBack = std::move(callBack);
+      Replace(m_fullCallBack, std::move(callBack));
       AdUnitRouter::LoadAndShow("fullscreen_express_v", codeId);
       break;
     case PangleAdType::PAT_BANNER:
@@ -90,7 +90,7 @@ void PangleAdManager::PlayAdByType(PangleAdType pangleAdType, PangleVideoCallBac
       AdUnitRouter::Preload("fullscreen_express_v", codeId);
       break;
     case PangleAdType::PAT_FULLSCREEN_DIRECTSHOW:
-      m_fullCallBack = std::move(callBack);
+      Replace(m_fullCallBack, std::move(callBack));
       AdUnitRouter::ShowPreloaded("fullscreen_express_v", codeId);
       break;
     case PangleAdType::PAT_NATIVE:
@@ -100,6 +100,18 @@ void PangleAdManager::PlayAdByType(PangleAdType pangleAdType, PangleVideoCallBac
     case PangleAdType::PAT_EXPRESSVIDEO:
       break;
   }
+}
+
+void PangleAdManager::Replace(PangleVideoCallBack& pending, PangleVideoCallBack callBack) {
+  // The caller whose request is replaced hears that its video is over, as a close, so a
+  // flag it raised for the video (isPlayAd) does not stay up for good. Its callback may
+  // itself ask for a video; that request is replaced in turn.
+  while (pending) {
+    PangleVideoCallBack replaced = std::move(pending);
+    pending = nullptr;
+    replaced(AdCompleteType::ACT_CLOSE, std::string());
+  }
+  pending = std::move(callBack);
 }
 
 void PangleAdManager::TryPlayPreLoadAd(PangleAdType pangleAdType, const std::string& codeId) {

@@ -19,8 +19,8 @@ namespace tesmaru {
 class PangleAdManager : public ComponentSingleton<PangleAdManager>, public IFullScreenAdPlayer {
  public:
   // Asks for an advert of `pangleAdType` with the ad id `codeId`; `callBack` (may be
-  // empty) hears the outcome of a rewarded or full-screen video once, unless a later
-  // request of the same family replaces it. Before the SDK is set up the callback gets
+  // empty) hears the outcome of a rewarded or full-screen video once; a later request of
+  // the same family that replaces it first ends it with ACT_CLOSE. Before the SDK is set up the callback gets
   // ACT_CLOSE at once and nothing is asked for. `objs` is not used.
   void PlayAdByType(PangleAdType pangleAdType, PangleVideoCallBack callBack, const std::string& codeId,
                     const MessageManager::Payload& objs = {});
@@ -50,6 +50,8 @@ class PangleAdManager : public ComponentSingleton<PangleAdManager>, public IFull
   template <auto Method>
   static void Listen(PangleAdManager* self, std::string_view msgType, bool add);
   void ListenAll(bool add);
+  // Ends a pending callback with ACT_CLOSE, then keeps `callBack` in its place.
+  static void Replace(PangleVideoCallBack& pending, PangleVideoCallBack callBack);
 
   PangleVideoCallBack m_playCallBack;
   PangleVideoCallBack m_fullCallBack;

@@ -18,24 +18,27 @@ void SendEnd(AdCompleteType type, const std::string& bestRitId) {
 void RewardAdInteractionListener::OnAdShow() {
   auto mgr = m_rewardAdMgr.lock();
   if (mgr) mgr->setLoadSuccess(false);
+  m_outcome.Shown();
   BaseAdMgr::LogShownAd("RewardAdInteractionListener", mgr ? mgr->rewardAd.get() : nullptr);
 }
 
 void RewardAdInteractionListener::OnVideoComplete() {
   engine::Log::Info("RewardAdInteractionListener OnVideoComplete");
-  SendEnd(AdCompleteType::ACT_COMPLETE, bestRitId);
+  if (!m_outcome.Hold(AdCompleteType::ACT_COMPLETE)) SendEnd(AdCompleteType::ACT_COMPLETE, bestRitId);
 }
 
 void RewardAdInteractionListener::OnAdClose() {
   engine::Log::Info("RewardAdInteractionListener OnAdClose");
   if (auto mgr = m_rewardAdMgr.lock()) mgr->setLoadSuccess(false);
-  SendEnd(AdCompleteType::ACT_CLOSE, bestRitId);
+  // The outcome goes out now that the advert, end card and all, has left the screen.
+  SendEnd(m_outcome.Closed(), bestRitId);
 }
 
 void RewardAdInteractionListener::Fail(const std::string& what) {
   engine::Log::Info("RewardAdInteractionListener " + what);
   BaseAdMgr::ShowTip(BaseAdMgr::kTipAdBusy);
-  SendEnd(AdCompleteType::ACT_FAILED, bestRitId);
+  // After a held outcome the failure comes second and is not reported.
+  if (!m_outcome.holding()) SendEnd(AdCompleteType::ACT_FAILED, bestRitId);
 }
 
 void RewardAdInteractionListener::OnViewRenderFail(int code, const std::string& message) {

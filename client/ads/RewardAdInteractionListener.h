@@ -1,9 +1,11 @@
 #pragma once
 // Events of a shown rewarded video, turned into "Msg.PangleAdMsg.kPangleAdShowEndMsg"
-// (outcome, bestRitId): complete, close, or a failure with the busy tip.
+// (outcome, bestRitId): complete, sent when the advert is closed; close; or a failure with
+// the busy tip, sent at once.
 #include <memory>
 #include <string>
 
+#include "client/ads/HeldVideoOutcome.h"
 #include "sdk/ads/IRewardAdInteractionListener.h"
 
 namespace tesmaru {
@@ -31,6 +33,8 @@ class RewardAdInteractionListener : public sdk::IRewardAdInteractionListener {
 
  private:
   void Fail(const std::string& what);
+
+  HeldVideoOutcome m_outcome;
 
   std::weak_ptr<RewardAdMgr> m_rewardAdMgr;
 };

@@ -10,6 +10,7 @@
 
 #include "client/util/Utility.h"
 #include "engine/core/Log.h"
+#include "engine/ui/PointerScript.h"
 #include "tests/client/AdTestFixture.h"
 
 namespace tesmaru::test {
@@ -76,8 +77,7 @@ TEST_F(PangleAdManagerTest, EveryRequestEndsInOneCallWithTheFirstOutcome) {
   };
   const OutcomeCase cases[] = {
       {"rewarded watched to the end, then closed", PangleAdType::PAT_REWARDAD,
-       forced(AdKind::RewardVideo, AdOutcome::Complete), "ACT_COMPLETE ''",
-       {"ACT_COMPLETE ''", "ACT_CLOSE ''"}, {}},
+       forced(AdKind::RewardVideo, AdOutcome::Complete), "ACT_COMPLETE ''", {"ACT_COMPLETE ''"}, {}},
       {"rewarded closed before its end", PangleAdType::PAT_REWARDAD, forced(AdKind::RewardVideo, AdOutcome::Skip),
        "ACT_CLOSE ''", {"ACT_CLOSE ''"}, {}},
       {"rewarded video breaks off", PangleAdType::PAT_REWARDAD, forced(AdKind::RewardVideo, AdOutcome::VideoError),
@@ -94,10 +94,9 @@ TEST_F(PangleAdManagerTest, EveryRequestEndsInOneCallWithTheFirstOutcome) {
        [](sdk::AdSdkControl& c) { c.SetLoadTimeout(AdKind::RewardVideo, true); }, "ACT_FAILED ''",
        {"ACT_FAILED ''"}, {busy}},
       {"full-screen skipped, then closed", PangleAdType::PAT_FULLSCREEN,
-       forced(AdKind::FullScreenVideo, AdOutcome::Skip), "ACT_SKIP ''", {"ACT_SKIP ''", "ACT_CLOSE ''"}, {}},
+       forced(AdKind::FullScreenVideo, AdOutcome::Skip), "ACT_SKIP ''", {"ACT_SKIP ''"}, {}},
       {"full-screen watched, then closed", PangleAdType::PAT_FULLSCREEN,
-       forced(AdKind::FullScreenVideo, AdOutcome::Complete), "ACT_COMPLETE ''",
-       {"ACT_COMPLETE ''", "ACT_CLOSE ''"}, {}},
+       forced(AdKind::FullScreenVideo, AdOutcome::Complete), "ACT_COMPLETE ''", {"ACT_COMPLETE ''"}, {}},
       {"full-screen video breaks off", PangleAdType::PAT_FULLSCREEN,
        forced(AdKind::FullScreenVideo, AdOutcome::VideoError), "ACT_FAILED ''",
        {"ACT_FAILED ''", "ACT_CLOSE ''"}, {busy}},
@@ -145,13 +144,99 @@ TEST_F(PangleAdManagerTest, ASecondRewardedRequestTakesOverAndHearsTheFirstEndTh
   ads->PlayAdByType(PangleAdType::PAT_REWARDAD, Callback(&first), "945001");
   ads->PlayAdByType(PangleAdType::PAT_REWARDAD, Callback(&second), "945002");
   EXPECT_EQ(ads->lastRewardId(), "945002");
+  EXPECT_THAT(first, ElementsAre("ACT_CLOSE ''")) << "the replaced caller is told at once that it is over";
+  EXPECT_THAT(second, IsEmpty());
   Run(10.0);
-  EXPECT_THAT(first, IsEmpty());
+  EXPECT_THAT(first, ElementsAre("ACT_CLOSE ''"));
   const auto ends = log.Only("kPangleAdShowEndMsg");
   ASSERT_FALSE(ends.empty());
   ASSERT_EQ(second.size(), 1u);
   EXPECT_EQ("kPangleAdShowEndMsg " + second[0], ends.front());
   EXPECT_GE(ends.size(), 2u) << "the later end messages find no callback";
+}
+
+TEST_F(PangleAdManagerTest, AReplacedFullScreenCallerHearsCloseWhileOneAskedForInsideACallbackKeepsItsOwn) {
+  // A placement's video is still loading when the wheel asks for one without a callback:
+  // the placement hears that its video is over, so the level clock does not stay paused.
+  control().SetLoadDelay(2.0f);
+  control().SetForcedOutcome(AdKind::FullScreenVideo, AdOutcome::Complete);
+  user().fullVideoIntervals = {30};
+  user().fullAdTypes = {1};
+  user().fullVideoCounter = 30;
+  user().isFullScreenAdReady = false;
+  int carriedOn = 0;
+  ASSERT_TRUE(user().TryPlayFullScreenPlacement(1, [&] { ++carriedOn; }));
+  ASSERT_TRUE(user().isPlayAd);
+  Run(0.5);
+  ads->PlayAdByType(PangleAdType::PAT_FULLSCREEN, nullptr, "946001");
+  EXPECT_FALSE(user().isPlayAd);
+  EXPECT_EQ(carriedOn, 1);
+  Run(14.0);
+  EXPECT_EQ(carriedOn, 1) << "told once, and not again when a video ends";
+  EXPECT_FALSE(ads->hasFullCallBack());
+
+  // A caller that asks for the next video from inside its callback keeps that request's
+  // callback: it is not a replacement and hears its own outcome later.
+  std::vector<std::string> first;
+  std::vector<std::string> second;
+  ads->PlayAdByType(
+      PangleAdType::PAT_FULLSCREEN,
+      [&](AdCompleteType type, const std::string& message) {
+        first.push_back(std::string(AdCompleteTypeName(type)) + " '" + message + "'");
+        ads->PlayAdByType(PangleAdType::PAT_FULLSCREEN, Callback(&second), "946001");
+      },
+      "946001");
+  Run(8.0);
+  EXPECT_THAT(first, ElementsAre("ACT_COMPLETE ''"));
+  EXPECT_THAT(second, IsEmpty());
+  EXPECT_TRUE(ads->hasFullCallBack());
+  Run(8.0);
+  EXPECT_THAT(second, ElementsAre("ACT_COMPLETE ''"));
+  EXPECT_THAT(first, ElementsAre("ACT_COMPLETE ''"));
+}
+
+TEST_F(PangleAdManagerTest, TheOutcomeOfAVideoWatchedToItsEndComesWhenItsEndCardIsClosed) {
+  // With no forced outcome the stand-in leaves the video's end card up until the close
+  // button is pressed; the caller's flag must stay up until then.
+  control().SetVideoSeconds(3.0f);
+  struct Case {
+    const char* name;
+    PangleAdType type;
+    const char* code;
+    const char* endMessage;
+  };
+  const Case cases[] = {
+      {"full-screen", PangleAdType::PAT_FULLSCREEN, "946001", "kPangleFullAdShowEndMsg"},
+      {"rewarded", PangleAdType::PAT_REWARDAD, "945001", "kPangleAdShowEndMsg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.lines.clear();
+    std::vector<std::string> calls;
+    user().isPlayAd = true;
+    ads->PlayAdByType(
+        c.type,
+        [&](AdCompleteType type, const std::string& message) {
+          user().isPlayAd = false;
+          calls.push_back(std::string(AdCompleteTypeName(type)) + " '" + message + "'");
+        },
+        c.code);
+    Run(6.0);
+    ASSERT_EQ(Count(c.type == PangleAdType::PAT_REWARDAD ? AdKind::RewardVideo : AdKind::FullScreenVideo,
+                    "OnVideoComplete"),
+              1);
+    ASSERT_NE(Find("AdOverlay/Video/CloseBtn"), nullptr) << "the end card is on screen";
+    EXPECT_THAT(calls, IsEmpty());
+    EXPECT_TRUE(user().isPlayAd);
+    EXPECT_THAT(log.Only(c.endMessage), IsEmpty());
+
+    ASSERT_TRUE(engine::PointerScript::ClickPath("AdOverlay/Video/CloseBtn"));
+    Run(0.2);
+    EXPECT_THAT(calls, ElementsAre("ACT_COMPLETE ''")) << "the outcome is the same, only later";
+    EXPECT_FALSE(user().isPlayAd);
+    EXPECT_THAT(log.Only(c.endMessage), ElementsAre(std::string(c.endMessage) + " ACT_COMPLETE ''"));
+    control().ClearEvents();
+  }
 }
 
 TEST_F(PangleAdManagerTest, ACachedFullScreenVideoIsShownAndEveryEndLowersTheFlagAndStartsARefill) {
@@ -170,12 +255,11 @@ TEST_F(PangleAdManagerTest, ACachedFullScreenVideoIsShownAndEveryEndLowersTheFla
   EXPECT_EQ(Count(AdKind::FullScreenVideo, "OnFullScreenVideoAdLoad"), 1) << "no new video is loaded";
   for (int i = 0; i < 200 && log.Only("kPangleFullAdShowEndMsg").empty(); ++i) Frame();
   EXPECT_THAT(log.lines, ElementsAre("kPangleFullAdShowEndMsg ACT_COMPLETE ''", "callback ACT_COMPLETE ''",
-                                     "kPreloadAdMsg ACT_COMPLETE ''", "kPangleFullAdShowEndMsg ACT_CLOSE ''",
                                      "kPreloadAdMsg ACT_COMPLETE ''"));
   EXPECT_FALSE(user().isFullScreenAdReady) << "false until a refill has cached a new video";
   Run(0.5);
   EXPECT_TRUE(user().isFullScreenAdReady);
-  EXPECT_EQ(Count(AdKind::FullScreenVideo, "OnFullScreenVideoAdCached"), 3) << "one preload and two refills";
+  EXPECT_EQ(Count(AdKind::FullScreenVideo, "OnFullScreenVideoAdCached"), 2) << "one preload and one refill";
 }
 
 TEST_F(PangleAdManagerTest, AFailedFullScreenPreloadStartsNoOtherAndShowsNoTip) {
