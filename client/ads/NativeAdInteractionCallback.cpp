@@ -16,7 +16,16 @@ void NativeAdInteractionCallback::Used(const std::string& what) {
 
 void NativeAdInteractionCallback::OnAdShow(int index) { Used("OnAdShow: " + std::to_string(index)); }
 
-void NativeAdInteractionCallback::OnAdDismiss(int index) { Used("OnAdDismiss: " + std::to_string(index)); }
+void NativeAdInteractionCallback::OnAdDismiss(int index) {
+  const auto mgr = m_curMgr.lock();
+  const auto card = m_card.lock();
+  if (!mgr || !card || mgr->expressNativeAd != card) {
+    // The card was dropped when it showed; what is held now (or loading) is the next one.
+    engine::Log::Info("NativeAdInteractionCallback OnAdDismiss: " + std::to_string(index));
+    return;
+  }
+  Used("OnAdDismiss: " + std::to_string(index));
+}
 
 void NativeAdInteractionCallback::OnRenderFail(const std::string& msg, int code) {
   UserInfoManager::instance().isNativeAdReady = false;

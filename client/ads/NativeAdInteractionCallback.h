@@ -1,11 +1,13 @@
 #pragma once
-// Events of a shown native card: shown or dismissed, the held ad is dropped and
-// "Msg.PangleAdMsg.kNativeAdShowMsg" asks for the next one; every render result lowers
-// isNativeAdReady.
+// Events of a shown native card: once shown, the held ad is dropped and
+// "Msg.PangleAdMsg.kNativeAdShowMsg" asks for the next one; a dismiss does the same only
+// while its own card is still the one held, so it never throws away the next card that
+// the show's refill has loaded. Every render result lowers isNativeAdReady.
 #include <memory>
 #include <string>
 
 #include "sdk/ads/INativeAdInteractionListener.h"
+#include "sdk/ads/NativeExpressAd.h"
 
 namespace tesmaru {
 
@@ -13,7 +15,8 @@ class NativeAdMgr;
 
 class NativeAdInteractionCallback : public sdk::INativeAdInteractionListener {
  public:
-  explicit NativeAdInteractionCallback(std::weak_ptr<NativeAdMgr> mgr) : m_curMgr(std::move(mgr)) {}
+  NativeAdInteractionCallback(std::weak_ptr<NativeAdMgr> mgr, std::weak_ptr<sdk::NativeExpressAd> card)
+      : m_curMgr(std::move(mgr)), m_card(std::move(card)) {}
 
   void OnAdShow(int index) override;
   void OnAdDismiss(int index) override;
@@ -25,6 +28,7 @@ class NativeAdInteractionCallback : public sdk::INativeAdInteractionListener {
   void Used(const std::string& what);
 
   std::weak_ptr<NativeAdMgr> m_curMgr;
+  std::weak_ptr<sdk::NativeExpressAd> m_card;  // the card this callback was attached to
 };
 
 }  // namespace tesmaru

@@ -44,7 +44,7 @@ void NativeAdMgr::ShowAd(const std::string& adId) {
 }
 
 void NativeAdMgr::ShowExpressAd(const std::shared_ptr<sdk::NativeExpressAd>& ad) {
-  ad->SetExpressInteractionListener(std::make_shared<NativeAdInteractionCallback>(weak_from_this()));
+  ad->SetExpressInteractionListener(std::make_shared<NativeAdInteractionCallback>(weak_from_this(), ad));
   ad->ShowExpressAd(0.0f, 0.0f);
 }
 

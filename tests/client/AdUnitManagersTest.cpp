@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/ads/NativeAdInteractionCallback.h"
 #include "client/config/BuildSettings.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/PointerScript.h"
@@ -263,18 +264,35 @@ TEST_F(AdUnitManagersTest, AShownNativeAdIsDroppedAndTheNextOneIsPreloaded) {
   EXPECT_TRUE(user().isNativeAdReady);
   EXPECT_TRUE(native.expressNativeAd);
 
+  // Dismissing the shown card leaves the next one, loaded by the show's refill, in place:
+  // one load per card.
+  const std::shared_ptr<sdk::NativeExpressAd> next = native.expressNativeAd;
+  log.lines.clear();
   ASSERT_TRUE(engine::PointerScript::ClickPath("AdOverlay/Native/CloseBtn"));
-  Run(0.1);
-  EXPECT_EQ(log.lines.back(), "kNativeAdShowMsg") << "a dismissed card also asks for the next";
-  AdUnitRouter::ShowPreloaded("native_express", "947001");  // nothing held now
-  Run(0.1);
+  Run(0.6);
   EXPECT_EQ(Find("AdOverlay/Native"), nullptr);
-  Run(0.5);
+  EXPECT_THAT(log.lines, IsEmpty());
+  EXPECT_EQ(native.expressNativeAd, next);
+  EXPECT_TRUE(user().isNativeAdReady);
+  EXPECT_EQ(Count(AdKind::Feed, "OnFeedAdLoad"), 2);
   AdUnitRouter::ShowPreloaded("native_express", "947001");
   Run(0.1);
   ASSERT_NE(Find("AdOverlay/Native"), nullptr);
+  EXPECT_EQ(Count(AdKind::Feed, "OnFeedAdLoad"), 2) << "the held card is shown, not a new one loaded";
   AdUnitRouter::CloseNative();
   EXPECT_EQ(Find("AdOverlay/Native"), nullptr);
+
+  // A card dismissed while it is still the one held (it never reported its show) is
+  // dropped and the next one asked for.
+  Run(0.6);
+  ASSERT_TRUE(native.expressNativeAd);
+  const std::shared_ptr<sdk::NativeExpressAd> held = native.expressNativeAd;
+  auto callback = std::make_shared<NativeAdInteractionCallback>(native.weak_from_this(), held);
+  log.lines.clear();
+  callback->OnAdDismiss(0);
+  EXPECT_FALSE(native.expressNativeAd);
+  EXPECT_FALSE(user().isNativeAdReady);
+  EXPECT_THAT(log.lines, ElementsAre("kNativeAdShowMsg"));
 }
 
 TEST_F(AdUnitManagersTest, ABannerShownAndDismissedIsReplacedByAPreloadedOneAndClosingItClearsTheFlag) {
