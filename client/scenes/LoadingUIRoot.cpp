@@ -74,6 +74,11 @@ void LoadingUIRoot::StopGlide() {
 }
 
 void LoadingUIRoot::StartLoading(const MessageManager::Payload&) {
+  // A scene change that starts while the last one's end still glides to full: that glide
+  // (which would hide the panel when it completes) stops, and the bar starts again.
+  StopGlide();
+  m_CurProcess = 0.0f;
+  m_TargetValue = 0.0f;
   if (m_InfoObj) m_InfoObj->SetActive(true);
   SetBarValue(kDefaultValue);
   m_State = State::Start;

@@ -150,6 +150,30 @@ TEST_F(LoadingUIRootTest, EndingGlidesToFullAndHidesOrHidesAtOnceWhenAlreadyFull
   EXPECT_FALSE(ui->m_InfoObj->activeSelf());
 }
 
+TEST_F(LoadingUIRootTest, AShowingThatStartsWhileTheLastEndStillGlidesStaysUpAndStartsFromATenth) {
+  LoadingUIRoot* ui = Instantiate();
+  ASSERT_NE(ui, nullptr);
+  Send(MsgType::LoadingMsg::StarLoading);
+  Send(MsgType::LoadingMsg::UpdateProcess, {0.3f});
+  Seconds(1.1);
+  Send(MsgType::LoadingMsg::EndLoading);
+  Seconds(0.4);
+  ASSERT_TRUE(ui->m_InfoObj->activeSelf());
+
+  // The next scene change begins before the end's one-second glide is over.
+  Send(MsgType::LoadingMsg::StarLoading);
+  EXPECT_NEAR(ui->barValue(), 0.1f, kTolerance);
+  Seconds(1.5);
+  EXPECT_TRUE(ui->m_InfoObj->activeSelf()) << "the old glide does not hide the new showing";
+  EXPECT_NEAR(ui->barValue(), 0.1f, kTolerance) << "and does not carry the bar on to full";
+  Send(MsgType::LoadingMsg::UpdateProcess, {0.6f});
+  Seconds(1.1);
+  EXPECT_NEAR(ui->barValue(), 0.6f, kTolerance);
+  Send(MsgType::LoadingMsg::EndLoading);
+  Seconds(1.1);
+  EXPECT_FALSE(ui->m_InfoObj->activeSelf());
+}
+
 TEST_F(LoadingUIRootTest, LockKeepsTheBarMovingAndTipsRotateOnlyWhenThereAreAny) {
   LoadingUIRoot* ui = Instantiate();
   ASSERT_NE(ui, nullptr);
