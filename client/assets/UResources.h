@@ -58,6 +58,13 @@ class UResources {
   }
   // The same for a kind named at run time: none when the asset is of another kind.
   static std::shared_ptr<engine::Asset> LoadFromAB(std::string_view name, engine::AssetType type);
+  // The asset at `name`, typed, or none (a miss logged as above): no placeholder, for
+  // callers that must know whether the content holds it.
+  template <typename T>
+  static std::shared_ptr<T> FindFromAB(std::string_view name) {
+    static_assert(std::is_base_of_v<engine::Asset, T>, "FindFromAB loads assets");
+    return std::dynamic_pointer_cast<T>(LoadObjectInOS(name));
+  }
 
   // A new instance of the template at `name` under `parent` (a root of the active scene when
   // null); for T other than GameObject, T on the instance's root. None when no template.

@@ -97,7 +97,9 @@ void InitApp::RegisterScenes() {
   if (!registry.Contains("ViewManager")) registry.Register<ViewManager>("ViewManager");
   for (std::string_view name : {Config::kBridgeSceneName, Config::kLoginSceneName, Config::kGameSceneName}) {
     const std::string path = "Scenes/" + std::string(name) + "/" + std::string(name);
-    std::shared_ptr<engine::TemplateAsset> tpl = UResources::LoadFromAB<engine::TemplateAsset>(path);
+    // Not LoadFromAB: its empty placeholder would register a blank scene in place of the
+    // missing one, and the scene change would end on an empty screen with no error.
+    std::shared_ptr<engine::TemplateAsset> tpl = UResources::FindFromAB<engine::TemplateAsset>(path);
     if (!tpl) {
       engine::Log::Error("scene template " + path + " is missing");
       continue;

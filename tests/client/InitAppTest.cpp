@@ -14,10 +14,13 @@
 
 #include "client/account/UserInfoManager.h"
 #include "client/ads/PangleAdType.h"
+#include "client/assets/UPlatform.h"
+#include "client/assets/UResources.h"
 #include "client/config/BuildSettings.h"
 #include "client/config/Config.h"
 #include "client/core/InitApp.h"
 #include "client/net/DesProtect.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -195,6 +198,35 @@ TEST_F(InitAppTest, AStoredUuidLogsInDirectlyAndEachAdPreloadWaitsForItsReportOr
   ASSERT_GE(fullWaitStarted, 0.0);
   EXPECT_GT(endedAt - fullWaitStarted, 2.0);
   EXPECT_LT(endedAt - fullWaitStarted, 2.5);
+}
+
+TEST_F(InitAppTest, ASceneMissingFromTheContentIsNamedInAnErrorAndStaysUnknown) {
+  namespace fs = std::filesystem;
+  const fs::path packaged = fs::path(TESMARU_BINARY_DIR) / "content";
+  const fs::path loginBundle = fs::path("scenes") / "login.asset";
+  if (!fs::exists(packaged / loginBundle)) GTEST_SKIP() << "packaged content not built";
+  // The packaged content without the login scene's bundle, linked file by file.
+  const fs::path content = m_prefsPath.string() + ".content";
+  fs::remove_all(content);
+  for (const auto& entry : fs::recursive_directory_iterator(packaged)) {
+    const fs::path relative = fs::relative(entry.path(), packaged);
+    if (relative == loginBundle) continue;
+    if (entry.is_directory()) fs::create_directories(content / relative);
+    else if (entry.is_regular_file()) fs::create_symlink(entry.path(), content / relative);
+  }
+  UPlatform::instance().SetDataDir((content / "data").string());
+  UPlatform::instance().SetContentDir(content.string());
+  UResources::Init();
+
+  engine::LogCapture log;
+  InitApp::RegisterScenes();
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "scene template Scenes/Login/Login is missing"), 1);
+  EXPECT_FALSE(engine::SceneManager::HasScene(Config::kLoginSceneName))
+      << "no blank stand-in scene: a change to it meets the scene loader's unknown-scene error";
+  EXPECT_TRUE(engine::SceneManager::HasScene(Config::kGameSceneName));
+  EXPECT_TRUE(engine::SceneManager::HasScene(Config::kBridgeSceneName));
+  UResources::Shutdown();
+  fs::remove_all(content);
 }
 
 }  // namespace
