@@ -42,7 +42,9 @@ void RegisterEngineComponents(ComponentRegistry& r) {
                    Field("font", &Text::font), Field("fontSize", &Text::fontSize),
                    Field("lineSpacing", &Text::lineSpacing), Field("alignment", &Text::alignment),
                    Field("horizontalOverflow", &Text::horizontalOverflow),
-                   Field("verticalOverflow", &Text::verticalOverflow));
+                   Field("verticalOverflow", &Text::verticalOverflow),
+                   Field("resizeTextForBestFit", &Text::resizeTextForBestFit),
+                   Field("resizeTextMinSize", &Text::resizeTextMinSize));
   r.Register<Button>("Button", Field("interactable", &Button::interactable),
                      Field("targetGraphic", &Button::targetGraphic),
                      Field("pressedColor", &Button::pressedColor),

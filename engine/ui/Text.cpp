@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/ui/UiSystem.h"
 
@@ -48,7 +50,8 @@ bool Text::InputsChanged() {
   bool changed = text != m_lastText || f != m_lastFont || generation != m_lastGeneration || fontSize != m_lastSize ||
                  pixelScale != m_lastPixelScale ||
                  lineSpacing != m_lastSpacing || alignment != m_lastAlignment || horizontalOverflow != m_lastH ||
-                 verticalOverflow != m_lastV;
+                 verticalOverflow != m_lastV || resizeTextForBestFit != m_lastBestFit ||
+                 resizeTextMinSize != m_lastMinSize;
   if (changed) {
     m_lastText = text;
     m_lastFont = f;
@@ -58,6 +61,8 @@ bool Text::InputsChanged() {
     m_lastAlignment = alignment;
     m_lastH = horizontalOverflow;
     m_lastV = verticalOverflow;
+    m_lastBestFit = resizeTextForBestFit;
+    m_lastMinSize = resizeTextMinSize;
   }
   return changed;
 }
@@ -75,10 +80,46 @@ void Text::OnPopulateMesh(VertexHelper& vh, const Rect& r) {
   s.verticalOverflow = verticalOverflow;
   s.rectX = r.x, s.rectY = r.y, s.rectWidth = r.width, s.rectHeight = r.height;
   s.pixelScale = m_lastPixelScale;
-  m_generator.Populate(text, s, m_stream);
+  if (resizeTextForBestFit) PopulateBestFit(s);
+  else m_generator.Populate(text, s, m_stream);
+  m_fittedSize = s.fontSize;
   vh.AddQuadStream(m_stream);
   // Rasterising may have grown the atlas; the mesh just built already accounts for it.
   m_lastGeneration = f->atlasGeneration();
+}
+
+void Text::PopulateBestFit(TextGenerationSettings& s) {
+  const int largest = fontSize;
+  const int smallest = std::min(std::max(1, resizeTextMinSize), largest);
+  // Sizes are tried on the text's own lines, unwrapped: a fit is a size at which no line
+  // needs wrapping and no line is cut off.
+  TextGenerationSettings probe = s;
+  probe.horizontalOverflow = HorizontalWrapMode::Overflow;
+  const auto fitsAt = [&](int size) {
+    probe.fontSize = size;
+    m_generator.Populate(text, probe, m_stream);
+    return m_generator.preferredWidth() <= s.rectWidth && m_generator.preferredHeight() <= s.rectHeight + 0.5f;
+  };
+  int size = largest;
+  if (!fitsAt(size) && largest > smallest) {
+    // Advances grow about linearly with the size: start from the proportional guess and
+    // step from there, so only a size or two is rasterised.
+    const float w = m_generator.preferredWidth();
+    const float h = m_generator.preferredHeight();
+    float scale = 1.0f;
+    if (w > 0.0f) scale = std::min(scale, s.rectWidth / w);
+    if (h > 0.0f) scale = std::min(scale, s.rectHeight / h);
+    size = std::clamp(static_cast<int>(static_cast<float>(largest) * scale), smallest, largest - 1);
+    if (fitsAt(size)) {
+      // Glyph advances are whole pixels, so the guess may fall a size short.
+      while (size + 1 < largest && fitsAt(size + 1)) ++size;
+    } else {
+      while (size > smallest && !fitsAt(--size)) {
+      }
+    }
+  }
+  s.fontSize = size;
+  m_generator.Populate(text, s, m_stream);
 }
 
 float Text::preferredWidth() {

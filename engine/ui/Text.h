@@ -23,8 +23,15 @@ class Text : public Graphic {
   TextAnchor alignment = TextAnchor::UpperLeft;
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
   VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+  // Shrink to fit: the text is laid out at the largest size from fontSize down to
+  // resizeTextMinSize at which it fits its rect without wrapping or being cut off, so a
+  // long number stays whole instead of losing digits.
+  bool resizeTextForBestFit = false;
+  int resizeTextMinSize = 10;
 
   const Texture* mainTexture() const override;
+  // The size the text was last laid out at (fontSize unless it was shrunk to fit).
+  int fittedFontSize() const { return m_fittedSize; }
   // Size the text would take without wrapping, and its height when wrapped in this rect.
   float preferredWidth();
   float preferredHeight();
@@ -42,6 +49,8 @@ class Text : public Graphic {
 
  private:
   Font* ActiveFont() const;
+  // Lays the text out at the largest size that fits (see resizeTextForBestFit).
+  void PopulateBestFit(TextGenerationSettings& s);
   // Output pixels per canvas unit in the running UI (1 when none runs).
   static float PixelScale();
 
@@ -51,6 +60,9 @@ class Text : public Graphic {
   const Font* m_lastFont = nullptr;
   uint64_t m_lastGeneration = 0;
   int m_lastSize = 0;
+  int m_fittedSize = 0;
+  bool m_lastBestFit = false;
+  int m_lastMinSize = 0;
   float m_lastPixelScale = 1.0f;
   float m_lastSpacing = 1.0f;
   TextAnchor m_lastAlignment = TextAnchor::UpperLeft;

@@ -122,6 +122,43 @@ TEST_F(UiRenderTest, TextLeavesInkInsideItsRect) {
   EXPECT_EQ(outside, 0);
 }
 
+TEST_F(UiRenderTest, ABestFitTextShrinksUntilItFitsAndStaysWhole) {
+  // Ten digits at 46 do not fit 220 units; shrunk to fit, every digit is drawn.
+  auto* text = MakeRect("Coins", nullptr, {220, 70}, {0, 0})->AddComponent<Text>();
+  text->text = "2147483647";
+  text->fontSize = 46;
+  text->alignment = TextAnchor::MiddleCenter;
+  text->color = {1, 1, 1, 1};
+  Draw();
+  ASSERT_GT(text->preferredWidth(), 220.0f) << "the case needs a text too wide at its own size";
+  EXPECT_EQ(text->fittedFontSize(), 46);
+
+  text->resizeTextForBestFit = true;
+  text->resizeTextMinSize = 20;
+  Draw();
+  EXPECT_LT(text->fittedFontSize(), 46);
+  EXPECT_GE(text->fittedFontSize(), 20);
+  EXPECT_LE(text->preferredWidth(), 220.5f);
+  ASSERT_EQ(text->generator().lines().size(), 1u);
+  EXPECT_EQ(text->generator().lines()[0].charCount, 10);
+  // One size larger would not fit: it is the largest that does.
+  text->fontSize = text->fittedFontSize() + 1;
+  text->resizeTextForBestFit = false;
+  Draw();
+  EXPECT_GT(text->preferredWidth(), 220.5f);
+
+  // A short text keeps its size; the smallest size is kept even when it still overflows.
+  text->resizeTextForBestFit = true;
+  text->fontSize = 46;
+  text->text = "12";
+  Draw();
+  EXPECT_EQ(text->fittedFontSize(), 46);
+  text->text = "21474836472147483647";
+  text->resizeTextMinSize = 30;
+  Draw();
+  EXPECT_EQ(text->fittedFontSize(), 30);
+}
+
 TEST_F(UiRenderTest, WindowSizedOutputIsLetterboxed) {
   TearDown();
   width = 1000;
