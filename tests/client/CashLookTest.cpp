@@ -31,7 +31,7 @@ TEST_F(CashLookTest, EveryLabelFitsInTheWithdrawalRecordsAndSavingPotViews) {
   user.redPacketSysList() = {{1, "0.3元", 1, 1, 3000},   {2, "1元", 5, 2, 10000},   {3, "5元", 5, 1, 50000},
                              {4, "10元", 5, 1, 100000}, {5, "20元", 99, 99, 200000}, {6, "50元", 5, 1, 500000}};
   server.Reply("cash/getUserCashInfo",
-               R"({"code":0,"money":2468013,"receiveMoneyDaily":{"1":1},"receiveMoneyAll":{"1":1}})");
+               R"({"code":0,"money":2147483647,"receiveMoneyDaily":{"1":1},"receiveMoneyAll":{"1":1}})");
   CashView* cash = ShowAndGet<CashView>(ViewType::CashView);
   ASSERT_NE(cash, nullptr);
   ASSERT_TRUE(Settle());
@@ -43,7 +43,7 @@ TEST_F(CashLookTest, EveryLabelFitsInTheWithdrawalRecordsAndSavingPotViews) {
   cash->HideView();
 
   server.Reply("cash/getUserApplyCashList",
-               R"({"code":0,"list":[{"createTime":"2026-12-22 21:30:05","amount":"20.00元","cashStatus":1,"checkCutDown":90061},)"
+               R"({"code":0,"list":[{"createTime":"2026-12-22 21:30:05","amount":"214748.36元","cashStatus":1,"checkCutDown":90061},)"
                R"({"createTime":"2026-12-21 09:12:44","amount":"0.3元","cashStatus":1},)"
                R"({"createTime":"2026-12-20 18:00:00","amount":"1元","cashStatus":2}]})");
   auto* records = ShowAndGet<CashRecordView>(ViewType::CashRecordView);
@@ -55,8 +55,8 @@ TEST_F(CashLookTest, EveryLabelFitsInTheWithdrawalRecordsAndSavingPotViews) {
   records->HideView();
 
   for (const bool takeable : {true, false}) {
-    user.todayCollect = 123450;
-    user.usableNum = takeable ? 67890 : 0;
+    user.todayCollect = 2147483647;
+    user.usableNum = takeable ? 2147483647 : 0;
     user.collectStatus = 0;
     auto* bank = ShowAndGet<BankView>(ViewType::BankView);
     ASSERT_NE(bank, nullptr);

@@ -25,7 +25,7 @@ class MainViewLookTest : public MainViewFixture {
 
 TEST_F(MainViewLookTest, EveryLabelFitsItsBoxOnBothScreensAndEveryResultPanel) {
   UserInfoManager& user = UserInfoManager::instance();
-  user.money = 2468013;
+  user.money = 2147483647;  // coins go up to 2^31 - 1: ten digits, all shown
   user.redPacketSysList() = {{1, "0.3元", 0, 0, 3000000}, {2, "20元", 0, 0, 200000000}};
   StartScene({{1, "2,3,马到成功|1,7,一马当先|1,17,大功告成", 8}});
   prefs().SetInt(PlayerPrefsConfig::kCurLevel, 1288);

@@ -35,7 +35,7 @@ class RewardViewsLookTest : public RewardViewsFixture {
 
 TEST_F(RewardViewsLookTest, EveryLabelFitsItsBox) {
   UserInfoManager& user = UserInfoManager::instance();
-  user.money = 24680135;
+  user.money = 2147483647;  // coins go up to 2^31 - 1: ten digits, all shown
   user.turntableNum = 10;
   user.shareUrl = "https://tesmaru.example/invite?code=AB12CD34&from=share";
   StartScene({{1, "1,1,一二三四", 1}});
@@ -56,7 +56,7 @@ TEST_F(RewardViewsLookTest, EveryLabelFitsItsBox) {
   }
   wheel->HideView();
 
-  ViewBase* reward = Show(ViewType::RewardView, {123456});
+  ViewBase* reward = Show(ViewType::RewardView, {2147483647});
   ExpectTextsFit(reward->gameObject(), "reward");
   Shot("RewardView");
   reward->HideView();
