@@ -29,7 +29,8 @@ std::string CashRecordItem::CountdownText(std::int64_t seconds) {
   if (seconds < 0) seconds = 0;
   const long long s = seconds % 60;
   const long long m = (seconds / 60) % 60;
-  const long long h = (seconds / 3600) % 24;
+  // Total hours, not hours within the day: a review that has two days to go reads 48:...
+  const long long h = seconds / 3600;
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld", h, m, s);
   return buffer;

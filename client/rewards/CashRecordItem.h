@@ -24,7 +24,8 @@ class CashRecordItem : public engine::Behaviour {
   // One countdown step.
   void InvokeTime();
 
-  // "{hh}:{mm}:{ss}" of `seconds`, the hours within the day, each at least two digits.
+  // "{hh}:{mm}:{ss}" of `seconds`, the hours in total (48 for two days), each at least two
+  // digits; below 0 reads as 0.
   static std::string CountdownText(std::int64_t seconds);
 
   const CashRecordData& recordData() const { return m_RecordData; }

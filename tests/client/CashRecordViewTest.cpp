@@ -35,14 +35,15 @@ class CashRecordViewTest : public CashViewFixture {
   }
 };
 
-TEST(CashRecordCountdown, TheTextShowsHoursWithinTheDayMinutesAndSeconds) {
+TEST(CashRecordCountdown, TheTextShowsTotalHoursMinutesAndSeconds) {
   struct Case {
     long long seconds;
     const char* text;
   };
-  for (const Case& c : {Case{86400 + 3600 + 60 + 1, "01:01:01"}, Case{5, "00:00:05"}, Case{59, "00:00:59"},
-                        Case{3600 * 23 + 59 * 60 + 59, "23:59:59"}, Case{86400 * 3, "00:00:00"},
-                        Case{7 * 86400 + 10 * 3600 + 5, "10:00:05"}}) {
+  for (const Case& c : {Case{86400 + 3600 + 60 + 1, "25:01:01"}, Case{5, "00:00:05"}, Case{59, "00:00:59"},
+                        Case{3600 * 23 + 59 * 60 + 59, "23:59:59"}, Case{86400 * 2 + 5, "48:00:05"},
+                        Case{86400 * 3, "72:00:00"}, Case{7 * 86400 + 10 * 3600 + 5, "178:00:05"},
+                        Case{-3, "00:00:00"}}) {
     EXPECT_EQ(CashRecordItem::CountdownText(c.seconds), c.text) << c.seconds;
   }
 }
