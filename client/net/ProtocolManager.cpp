@@ -49,7 +49,7 @@ void ProtocolManager::SetState(State state) {
 }
 
 void ProtocolManager::CancelHttpRequest() {
-  ScreenManager::instance().UnLock();
+  // The head keeps its lock count: it is still queued and will be sent again or dropped.
   StopSendRoutine();
 }
 
@@ -160,10 +160,7 @@ void ProtocolManager::TimeOut() {
                        std::to_string(static_cast<int>(kRequestTimeoutSeconds)) + " s");
   StopSendRoutine();
   ++m_TimeOutTimes;
-  if (m_TimeOutTimes == kTimeOutTimes) {
-    m_TimeOutTimes = 0;
-    ScreenManager::instance().UnLock();
-  }
+  if (m_TimeOutTimes == kTimeOutTimes) m_TimeOutTimes = 0;
   SetState(State::Error);
   OfferRetry();
 }
@@ -180,17 +177,17 @@ void ProtocolManager::SendProtocolAgain() {
   // or the queue is paused for the return to login.
   if (m_State != State::Error) return;
   m_NetworkErrorTimes = 0;
-  if (!m_ProtocolQueue.empty()) ScreenManager::instance().Lock(true);
   SetState(State::Start);
 }
 
 void ProtocolManager::StopSendProtocol() {
-  // Every queued request holds one lock count (the one just answered has given its back):
-  // all of them are released, at least once as for a cancelled exchange.
+  // Every queued request holds one lock count until it is answered or dropped (the one
+  // just answered has given its back): each dropped one gives its count back, no more, so
+  // a lock taken by something else stays.
   const std::size_t dropped = m_ProtocolQueue.size();
   m_ProtocolQueue.clear();
   CancelHttpRequest();
-  for (std::size_t i = 1; i < dropped; ++i) ScreenManager::instance().UnLock();
+  for (std::size_t i = 0; i < dropped; ++i) ScreenManager::instance().UnLock();
   m_CurProtocol.reset();
   SetState(State::Pause);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The one sequential queue through which every request reaches the game server. It sends
 // the head request as an HTTP POST (engine/net, pumped once per frame, never blocking),
-// holds one screen-lock count per queued request, gives up on an exchange after more than
+// holds one screen-lock count per queued request until it is answered or dropped (through
+// failures, time-outs and the retry dialog, which shows above the lock screen), gives up on an exchange after more than
 // 30 s of summed frame time, resends a failed exchange up to twice, deciphers the answer
 // and calls the request's handlers. It also reads every answer's result code
 // (ProcessResultCode) and, for the codes that mean "log in again", empties the queue and
@@ -49,8 +50,8 @@ class ProtocolManager : public Singleton<ProtocolManager> {
   // when the queue already holds this same request; a null request is logged.
   void Send(const std::shared_ptr<ProtocolBase>& protocol);
   void Pause();
-  // From Error only: the head request is sent again (with the screen locked again and a
-  // fresh count of failures).
+  // From Error only: the head request is sent again (still under its own screen lock) with
+  // a fresh count of failures.
   void SendProtocolAgain();
   // Empties the queue, cancels the exchange in flight, releases the queued requests'
   // screen locks and pauses (new requests are then dropped).

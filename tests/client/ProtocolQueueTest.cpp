@@ -147,19 +147,19 @@ TEST_F(ProtocolQueueTest, FailedExchangesAreTriedThreeTimesThenTheQueueStopsAndO
     EXPECT_EQ(local.requestCount(), 3u);
     EXPECT_TRUE(r.calls.empty());
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "protocol:" + p->Url + c.logged), 3);
-    EXPECT_EQ(lockRef(), 0);  // released at the first failure; the resends take none
+    EXPECT_EQ(lockRef(), 1);  // the head keeps its own lock through the failures
     EXPECT_EQ(manager().queueSize(), 1u);  // the request stays at the head
 
     // Stuck: later sends are dropped, and the player is offered a retry.
     ResultRecorder later;
     MakeRequest(local.baseUrl(), "ad/startVideo", later)->Send();
     EXPECT_EQ(manager().queueSize(), 1u);
-    EXPECT_EQ(lockRef(), 0);
+    EXPECT_EQ(lockRef(), 1);
     ASSERT_EQ(notices.confirms.size(), 1u);
     EXPECT_EQ(notices.confirms[0].content, ProtocolManager::kRetryText);
     EXPECT_TRUE(notices.confirms[0].isForce);
 
-    // Confirming resends the head, under the lock again, and the queue flows once more.
+    // Confirming resends the head, still under its one lock, and the queue flows once more.
     local.Script({200, Sealed(R"({"code":0})")});
     ASSERT_TRUE(notices.confirms[0].sure);
     notices.confirms[0].sure();
@@ -171,6 +171,34 @@ TEST_F(ProtocolQueueTest, FailedExchangesAreTriedThreeTimesThenTheQueueStopsAndO
     EXPECT_EQ(local.requestCount(), 4u);
     EXPECT_EQ(local.received()[3].path, "/qelvorn_2/cash/applyCash");
   }
+}
+
+TEST_F(ProtocolQueueTest, ARequestQueuedBehindAStuckHeadGoesOutUnderTheLockAfterTheRetry) {
+  ScriptedServer local;
+  for (int i = 0; i < 3; ++i) local.Script({500, "down"});
+  manager().Restart();
+  ResultRecorder head;
+  ResultRecorder behind;
+  MakeRequest(local.baseUrl(), "cash/applyCash", head)->Send();
+  MakeRequest(local.baseUrl(), "cash/getUserApplyCashList", behind)->Send();
+  EXPECT_EQ(lockRef(), 2);
+  ASSERT_TRUE(RunUntil([&] { return local.requestCount() >= 3 && manager().state() == State::Error; }));
+  EXPECT_EQ(lockRef(), 2) << "each queued request still holds its lock";
+
+  local.Script({200, Sealed(R"({"code":0,"n":1})"), true});
+  local.Script({200, Sealed(R"({"code":0,"n":2})"), true});
+  ASSERT_EQ(notices.confirms.size(), 1u);
+  notices.confirms[0].sure();
+  EXPECT_EQ(lockRef(), 2);
+  ASSERT_TRUE(RunUntil([&] { return local.requestCount() == 4; }));
+  local.ReleaseHeld();
+  ASSERT_TRUE(RunUntil([&] { return !head.calls.empty(); }));
+  // The one behind goes out now, with the lock screen still up for it.
+  ASSERT_TRUE(RunUntil([&] { return local.requestCount() == 5; }));
+  EXPECT_EQ(lockRef(), 1);
+  local.ReleaseHeld();
+  ASSERT_TRUE(RunUntil([&] { return !behind.calls.empty(); }));
+  EXPECT_EQ(lockRef(), 0);
 }
 
 TEST_F(ProtocolQueueTest, ThirtySecondsOfFrameTimeIsNotATimeOutButMoreIs) {
@@ -202,7 +230,7 @@ TEST_F(ProtocolQueueTest, ThirtySecondsOfFrameTimeIsNotATimeOutButMoreIs) {
   EXPECT_EQ(manager().state(), State::Error);
   EXPECT_EQ(manager().timeOutTimes(), 1);
   EXPECT_EQ(manager().queueSize(), 1u);
-  EXPECT_EQ(lockRef(), 0);
+  EXPECT_EQ(lockRef(), 1) << "the abandoned request is still queued and keeps its lock";
   EXPECT_TRUE(log.Contains("timed out"));
   server.ReleaseHeld();
   RunFor(200, 0.0);
