@@ -124,7 +124,8 @@ std::vector<int> UserInfoManager::ParseIntList(std::string_view text, char separ
 }
 
 bool UserInfoManager::IsFullScreenPlacementDue(int k) const {
-  if (!m_fullScreenAdPlayer || k < 1) return false;
+  // Without an ad id there is no full-screen advert to show: the placement is skipped.
+  if (!m_fullScreenAdPlayer || k < 1 || fullvideoId.empty()) return false;
   const auto index = static_cast<std::size_t>(k - 1);
   if (index >= fullVideoIntervals.size()) return false;
   if (std::find(fullAdTypes.begin(), fullAdTypes.end(), k) == fullAdTypes.end()) return false;

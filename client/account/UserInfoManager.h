@@ -83,7 +83,8 @@ class UserInfoManager : public Singleton<UserInfoManager> {
   static std::vector<int> ParseIntList(std::string_view text, char separator = ',');
 
   // Full-screen placement k (1 to 4) is due when the counter has reached the k-th interval
-  // and fullAdTypes holds k. Not due also when there is no k-th interval or no ad player.
+  // and fullAdTypes holds k. Not due also when there is no k-th interval, no ad player or
+  // no fullvideoId.
   bool IsFullScreenPlacementDue(int k) const;
   // The one way placements show their full-screen video. Not due: `then` runs at once.
   // Due: isPlayAd is set, the video is asked for (cached one if ready), the counter goes

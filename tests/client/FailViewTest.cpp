@@ -92,6 +92,7 @@ TEST_F(FailViewTest, SkipRestartsAtOnceUnlessPlacement2IsDueThenAfterItsVideo) {
   UserInfoManager& user = UserInfoManager::instance();
   user.clientVersion = 1;
   user.bannerAdId = "banner-1";
+  user.fullvideoId = "full-1";
   user.fullVideoIntervals = {60, 30};
   user.fullAdTypes = {1, 4};
   FailView* view = LoseLevel();

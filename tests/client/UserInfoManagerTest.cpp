@@ -115,8 +115,17 @@ TEST_F(FullScreenPlacementTest, DueWhenTheCounterReachesTheIntervalOfASwitchedOn
     user.fullVideoCounter = c.counter;
     EXPECT_EQ(user.IsFullScreenPlacementDue(c.placement), c.due) << c.placement << " at " << c.counter;
   }
-  user.SetFullScreenAdPlayer(nullptr);
+  // Without an ad id the placement is skipped: the caller goes on, no video is asked for.
   user.fullVideoCounter = 1000;
+  user.fullvideoId.clear();
+  EXPECT_FALSE(user.IsFullScreenPlacementDue(1));
+  int continued = 0;
+  EXPECT_FALSE(user.TryPlayFullScreenPlacement(1, [&] { ++continued; }));
+  EXPECT_EQ(continued, 1);
+  EXPECT_FALSE(user.isPlayAd);
+  EXPECT_TRUE(ads.requests.empty());
+  user.fullvideoId = "full-unit";
+  user.SetFullScreenAdPlayer(nullptr);
   EXPECT_FALSE(user.IsFullScreenPlacementDue(1));  // no ad layer yet
 }
 
