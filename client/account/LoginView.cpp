@@ -134,7 +134,17 @@ engine::Routine LoginView::GetCurrent() {
 engine::Routine LoginView::StartWaitForTask() {
   std::shared_ptr<sdk::TapTapSdk::LoginTask> login = sdk::TapTapSdk::Get().LoginWithTapTap();
   while (!login->isDone()) co_await engine::WaitForEndOfFrame();
-  if (!login->IsCompleted()) co_return;  // failed or cancelled: the player may press again
+  if (!login->IsCompleted()) {
+    // The player hears why nothing happened and may press the login button again.
+    if (login->IsCanceled()) {
+      engine::Log::Info("TapTap login cancelled");
+      ScreenManager::instance().ShowTip(std::string(kLoginCancelledTip), false, true);
+    } else {
+      engine::Log::Warning("TapTap login failed: " + login->error());
+      ScreenManager::instance().ShowTip(std::string(kLoginFailedTip), false, true);
+    }
+    co_return;
+  }
   const sdk::TapUser& user = login->result();
   m_tapObjectId = user.objectId;
   m_nickName = user.Field("nickname");

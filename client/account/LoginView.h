@@ -4,6 +4,7 @@
 // kit, and a player who may play now is turned into a game account by tapLogin, after
 // which the game scene loads. On first launch it shows the privacy pop-up once.
 #include <string>
+#include <string_view>
 
 #include "client/core/MessageManager.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -23,6 +24,10 @@ class ProtocolBase;
 
 class LoginView : public engine::Behaviour {
  public:
+  // Tips for a TapTap login that did not complete.
+  static constexpr std::string_view kLoginCancelledTip = "已取消登录";
+  static constexpr std::string_view kLoginFailedTip = "登录失败，请重试";
+
   static void Bind(engine::FieldBinder<LoginView>& b);
   // Registers the login scene's components (LoginView, FirstPopView, SdkCallback) once.
   static void Register(engine::ComponentRegistry& registry);

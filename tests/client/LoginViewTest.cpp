@@ -19,16 +19,19 @@
 #include "client/config/Config.h"
 #include "client/core/InitApp.h"
 #include "client/net/DesProtect.h"
+#include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/PointerEventData.h"
 #include "engine/prefs/Prefs.h"
+#include "platform/browser/SystemBrowser.h"
 #include "sdk/common/SdkRuntime.h"
 #include "sdk/common/StandinSdks.h"
 #include "sdk/native/NativeSdkStandin.h"
 #include "sdk/taptap/AntiAddictionControl.h"
 #include "sdk/taptap/AntiAddictionKit.h"
+#include "sdk/taptap/TapLoginOutcome.h"
 #include "sdk/taptap/TapTapControl.h"
 #include "sdk/taptap/TapTapSdk.h"
 #include "support/ProtocolFixture.h"
@@ -205,6 +208,77 @@ TEST_F(LoginViewTest, ANativeLoginReportStoresTheOpenIdOrShowsTheFailure) {
   MessageManager::Dispatch(MsgType::GlobalMsg::kSdkLoginCallBackMsg, {true, std::string("open-7")});
   EXPECT_EQ(UserInfoManager::instance().wechatOpenId(), "open-7");
   EXPECT_EQ(view->tapObjectId(), "");  // the TapTap sign-in does not use it
+}
+
+TEST_F(LoginViewTest, ALoginWindowCancelledOrFailedSaysSoAndTheNextPressSignsIn) {
+  struct Case {
+    sdk::TapLoginOutcome outcome;
+    std::string_view tip;
+  };
+  LoginView* view = OpenLoginScene();
+  view->OnClickReadAgreementBtn(nullptr, pointer);
+  for (const Case& c : {Case{sdk::TapLoginOutcome::Cancel, LoginView::kLoginCancelledTip},
+                        Case{sdk::TapLoginOutcome::Fail, LoginView::kLoginFailedTip}}) {
+    SCOPED_TRACE(std::string(c.tip));
+    notices.tips.clear();
+    sdk::TapTapControl::Get().SetLoginOutcome(c.outcome);
+    view->OnClickWechatLoginBtn(nullptr, pointer);
+    ASSERT_TRUE(RunWithSdks([&] { return !notices.tips.empty(); }));
+    EXPECT_EQ(notices.tips, (std::vector<std::string>{std::string(c.tip)}));
+    RunWithSdks([] { return false; }, 200);
+    EXPECT_EQ(sdk::AntiAddictionKit::Get().checkCount(), 0);
+    EXPECT_EQ(tapLoginCount(), 0u);
+    EXPECT_EQ(ActiveScene(), "Login");
+  }
+  // Pressing again, the player authorises in the window and enters the game.
+  sdk::TapTapControl::Get().SetLoginOutcome(sdk::TapLoginOutcome::Authorise);
+  view->OnClickWechatLoginBtn(nullptr, pointer);
+  ASSERT_TRUE(RunWithSdks([&] { return ActiveScene() == "Game"; }));
+  EXPECT_EQ(tapLoginCount(), 1u);
+}
+
+TEST_F(LoginViewTest, ANonZeroLoginCodeShowsTheServersTextAndKeepsThePlayerOnTheLoginScene) {
+  tapLoginAnswer = {{"code", 1001}, {"errorMsg", "账号异常"}};
+  sdk::TapTapControl::Get().SetCachedUser({"obj-3", "Nick", "https://avatar.example/3.png"});
+  LoginView* view = OpenLoginScene();
+  view->OnClickReadAgreementBtn(nullptr, pointer);
+  view->OnClickWechatLoginBtn(nullptr, pointer);
+  ASSERT_TRUE(RunWithSdks([&] { return tapLoginCount() == 1 && manager().queueSize() == 0; }));
+  RunWithSdks([] { return false; }, 200);
+  EXPECT_EQ(notices.tips, (std::vector<std::string>{"账号异常"}));
+  EXPECT_EQ(ActiveScene(), "Login");
+  EXPECT_EQ(UserInfoManager::instance().uuid(), "");
+  EXPECT_FALSE(sdk::AntiAddictionKit::Get().inGame());
+}
+
+TEST_F(LoginViewTest, EachAgreementLinkOpensItsOwnPageAndDisagreeingQuits) {
+  UserInfoManager& user = UserInfoManager::instance();
+  user.privacyAgreementUrl = "https://tesmaru.example/privacy.html";
+  user.userAgreementUrl = "https://tesmaru.example/agreement.html";
+  std::vector<std::string> opened;
+  const auto previous = platform::SystemBrowser::SetLauncher(
+      [&](const std::vector<std::string>& argv, std::string*) {
+        opened.push_back(argv.back());
+        return true;
+      });
+  LoginView* view = OpenLoginScene();
+  view->OnClickAgreementOneBtn(nullptr, pointer);
+  view->OnClickAgreementTwoBtn(nullptr, pointer);
+  FirstPopView* pop = view->m_FirstPopView.get();
+  ASSERT_NE(pop, nullptr);
+  pop->OnClickPrivacyBtn(nullptr, pointer);
+  pop->OnClickUserAgreementBtn(nullptr, pointer);
+  platform::SystemBrowser::SetLauncher(previous);
+  EXPECT_EQ(opened, (std::vector<std::string>{user.privacyAgreementUrl, user.userAgreementUrl,
+                                              user.privacyAgreementUrl, user.userAgreementUrl}));
+
+  ASSERT_NE(engine::Engine::Current(), nullptr);
+  EXPECT_FALSE(engine::Engine::Current()->IsQuitRequested());
+  pop->OnClickAgreeBtn(nullptr, pointer);
+  EXPECT_FALSE(pop->gameObject()->activeSelf());
+  EXPECT_FALSE(engine::Engine::Current()->IsQuitRequested()) << "agreeing only closes the pop-up";
+  pop->OnClickDisagreeBtn(nullptr, pointer);
+  EXPECT_TRUE(engine::Engine::Current()->IsQuitRequested());
 }
 
 }  // namespace
