@@ -300,13 +300,16 @@ void MainView::BuildBoard(const PhraseData& row) {
     const int startRow = (start + kMaxColumn - 1) / kMaxColumn;
     const int startColumn = start - kMaxColumn * (startRow - 1);
     const std::vector<std::string> chars = Characters(fields[2]);
+    // A phrase that does not fit is skipped whole: half a phrase is no puzzle.
+    const int last = startColumn + (direction == 1 ? static_cast<int>(chars.size()) - 1 : 0);
+    const int lastRow = startRow + (direction == 1 ? 0 : static_cast<int>(chars.size()) - 1);
+    if (last > kMaxColumn || lastRow > kMaxRow) {
+      engine::Log::Error("phrase row " + std::to_string(row.id) + ": \"" + std::string(fields[2]) + "\" leaves the board");
+      continue;
+    }
     for (std::size_t i = 0; i < chars.size(); ++i) {
       const int rowAt = direction == 1 ? startRow : startRow + static_cast<int>(i);
       const int columnAt = direction == 1 ? startColumn + static_cast<int>(i) : startColumn;
-      if (rowAt > kMaxRow || columnAt > kMaxColumn) {
-        engine::Log::Error("phrase row " + std::to_string(row.id) + ": \"" + std::string(fields[2]) + "\" leaves the board");
-        break;
-      }
       const bool taken = std::any_of(m_PhraseCharDatas.begin(), m_PhraseCharDatas.end(), [&](const PhraseCharData& d) {
         return d.row == rowAt && d.column == columnAt;
       });

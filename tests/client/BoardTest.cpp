@@ -52,6 +52,20 @@ TEST_F(BoardTest, CrossingPhrasesShareTheirCellAndTheFirstListedCharacterStays) 
   EXPECT_EQ(board->m_LevelName->text, "第1关");
 }
 
+TEST_F(BoardTest, APhraseThatRunsOffTheBoardIsSkippedWholeAndTheRestOfTheRowIsBuilt) {
+  // Across from cell 4 (columns 4-7) and down from cell 13 (rows 3-6) both leave the board;
+  // the phrase down column 2 fits.
+  StartScene({{1, "1,4,画龙点睛|2,13,一心一意|2,2,乘龙快婿", 0}});
+  prefs().SetInt(PlayerPrefsConfig::kCurTplId, 1);
+  engine::LogCapture log;
+  board->StartLevel();
+  const std::map<int, std::string> expected{{2, "乘"}, {7, "龙"}, {12, "快"}, {17, "婿"}};
+  EXPECT_EQ(Cells(*board), expected);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "phrase row 1: \"画龙点睛\" leaves the board"), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "phrase row 1: \"一心一意\" leaves the board"), 1);
+  EXPECT_EQ(board->phraseCharDatas().size() + board->tempList().size(), 25u) << "no tile is lost";
+}
+
 TEST_F(BoardTest, TheTrayFollowsTheOrderOfTheDrawsAndShowsTheLooseCellsFrames) {
   StartScene({{1, "1,6,画龙点睛|2,2,乘龙快婿", 4}});
   prefs().SetInt(PlayerPrefsConfig::kCurTplId, 1);
