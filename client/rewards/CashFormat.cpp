@@ -18,7 +18,9 @@ double CashFormat::ExchangeRatio() {
   double ratio = 0.0;
   const std::string& text = arg->arg;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ratio);
-  return ec == std::errc() && std::isfinite(ratio) && ratio > 0.0 ? ratio : 0.0;
+  // "10000 coins" is no ratio either: the whole text must be the number.
+  const bool whole = ec == std::errc() && end == text.data() + text.size();
+  return whole && std::isfinite(ratio) && ratio > 0.0 ? ratio : 0.0;
 }
 
 std::string CashFormat::Text(int money, double ratio) {

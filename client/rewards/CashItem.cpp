@@ -1,5 +1,6 @@
 #include "client/rewards/CashItem.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,9 @@ void CashItem::InitItem(const RedPacketSys& sysData) {
   const int total = CountOf(user.redPacketTotalNums(), sysData.id);
   m_LeftResult = std::min(sysData.allCount - total, sysData.dailyCount - daily);
   const TiplangData* tip = ConfigUtility::GetTiplangData(2);
-  if (m_LeftNum) m_LeftNum->text = TipFormatter::Format(tip ? tip->glValue() : std::string(), {std::to_string(m_LeftResult)});
+  // More taken than allowed (the limits were lowered since) leaves none: "-2 left" reads as 0.
+  const int shown = std::max(0, m_LeftResult);
+  if (m_LeftNum) m_LeftNum->text = TipFormatter::Format(tip ? tip->glValue() : std::string(), {std::to_string(shown)});
 }
 
 void CashItem::ShowSelectFrame(bool isShow) {

@@ -126,8 +126,10 @@ void CashView::InitView() {
   UserInfoManager& user = UserInfoManager::instance();
   const double ratio = CashFormat::ExchangeRatio();
   if (m_MoneyText) {
-    // Without a usable ratio the balance cannot be converted; show nothing rather than "inf".
-    m_MoneyText->text = ratio > 0.0 ? TipFormatter::Format(Tiplang(7), {CashFormat::Text(user.money, ratio)}) : std::string();
+    // Without a usable ratio the balance cannot be converted: "--" in place of the figure,
+    // as the reward view shows it.
+    m_MoneyText->text =
+        TipFormatter::Format(Tiplang(7), {ratio > 0.0 ? CashFormat::Text(user.money, ratio) : CashFormat::kNoCashText});
   }
   const std::vector<RedPacketSys>& options = user.redPacketSysList();
   m_CashItems = Utility::DrawItemPage<CashItem>(static_cast<int>(options.size()), m_ItemRoot.get(),

@@ -56,8 +56,9 @@ void RewardView::BeginShow(const Args& args) {
 std::string RewardView::CashText(int money) {
   const double ratio = CashFormat::ExchangeRatio();
   if (!(ratio > 0.0)) {
-    engine::Log::Warning("RewardView: no usable exchange ratio; cash shown as 0");
-    return "0";
+    // The withdrawal view shows the same in its place.
+    engine::Log::Warning("RewardView: no usable exchange ratio; cash shown as " + std::string(CashFormat::kNoCashText));
+    return CashFormat::kNoCashText;
   }
   return CashFormat::Text(money, ratio);
 }

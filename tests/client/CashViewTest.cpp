@@ -9,6 +9,7 @@
 #include "client/rewards/CashFormat.h"
 #include "client/rewards/CashItem.h"
 #include "client/rewards/CashView.h"
+#include "client/rewards/RewardView.h"
 #include "engine/ui/Text.h"
 
 namespace tesmaru::test {
@@ -96,6 +97,44 @@ TEST_F(CashViewTest, TheInfoAnswerShowsTheBalanceAsCashAndWhatEachAllowanceLeave
   ASSERT_EQ(view->cashItems().size(), 2u);
   EXPECT_EQ(view->cashItems()[0], first);
   EXPECT_EQ(Lefts(view), (std::vector<std::string>{"剩余0次", "剩余0次"}));
+}
+
+TEST_F(CashViewTest, MoreWithdrawalsTakenThanAllowedShowNoneLeftNotANegativeCount) {
+  // Option 1 taken 3 times today against a daily allowance of 1; option 2 4 times in all
+  // against 3.
+  CashView* view = OpenWithInfo(R"({"code":0,"money":100,"receiveMoneyDaily":{"1":3},"receiveMoneyAll":{"1":3,"2":4}})");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(Lefts(view), (std::vector<std::string>{"剩余0次", "剩余0次", "剩余1次"}));
+  Tap(view->cashItems()[0]);
+  Withdraw(view);
+  RunFor(100);
+  EXPECT_EQ(notices.tips, (std::vector<std::string>{kTip3}));
+  EXPECT_TRUE(server.Sent("cash/applyCash").empty());
+}
+
+TEST_F(CashViewTest, AnUnusableExchangeRatioShowsNoCashFigureInTheWithdrawalAndTheRewardView) {
+  const auto installRatio = [](const std::string& arg) {
+    const std::string json = R"({"dataList":[{"id":4,"name":"exchangeRatio","arg":")" + arg + R"("}]})";
+    const std::string scrambled = BlackTortoise::StrEncrypt(json);
+    ConfigManager::instance().Clear();  // a loaded table is kept until cleared
+    ConfigManager::instance().Parse(
+        std::span(reinterpret_cast<const std::uint8_t*>(scrambled.data()), scrambled.size()), ConfigTypeEnum::Gamearg);
+  };
+  for (const char* arg : {"0", "-10000", "abc", "inf", "nan", "10000 coins", ""}) {
+    SCOPED_TRACE(std::string("ratio \"") + arg + "\"");
+    installRatio(arg);
+    EXPECT_EQ(CashFormat::ExchangeRatio(), 0.0);
+    CashView* view = OpenWithInfo(kInfo);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->m_MoneyText->text, "我的余额：--元");
+    EXPECT_EQ(RewardView::TotalMoneyText(12345), "当前金币：12345（约--元）");
+    ViewManager::instance()->HideView(ViewType::CashView);
+  }
+  installRatio("10000");
+  CashView* view = OpenWithInfo(kInfo);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->m_MoneyText->text, "我的余额：1.23元");
+  EXPECT_EQ(RewardView::TotalMoneyText(12345), "当前金币：12345（约1.23元）");
 }
 
 TEST_F(CashViewTest, AnUsedUpAllowanceAnswersTiplang3AndAnOpenOneApplies) {
