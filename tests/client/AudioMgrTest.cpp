@@ -13,10 +13,15 @@
 #include "UResourcesFixture.h"
 #include "client/assets/UResources.h"
 #include "client/config/UiConfig.h"
+#include "client/core/UpdateMgr.h"
+#include "client/scenes/SceneLoadManager.h"
+#include "engine/assets/TextAsset.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/null/NullAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 
 using namespace tesmaru;
@@ -237,6 +242,47 @@ TEST_F(AudioMgrTest, TheClipCacheIsReloadedAfterItWasEmptied) {
   EXPECT_FALSE(mgr->IsClipCached("Common/Music/Ui/NoSuchSound"));
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "the file is not in asset bundle:Common/Music/Ui/NoSuchSound"), 1);
   EXPECT_EQ(mgr->PlaySoundClip("Click"), nullptr) << "a path without folders plays nothing";
+}
+
+TEST_F(AudioMgrTest, ASceneChangeStopsTheMusicAndOnTheBridgeEmptiesTheClipCacheAndAgesTheBundles) {
+  // Enough bundles open for the ageing pass to act: each in use once.
+  for (int i = 0; i < UResources::kMaxAssetBundleCount; ++i) {
+    const std::string name = "b" + std::to_string(i);
+    folders.WriteTextBundle("test/aging/" + name + ".asset", {{"t", name}});
+    ASSERT_NE(UResources::LoadFromAB<engine::TextAsset>("Test/Aging/" + name + "/t"), nullptr);
+  }
+  Start();
+  mgr->PlayGameMusic(kBg);
+  mgr->PlaySoundClip(kWin);
+  scene.Step(kFrame);
+  ASSERT_TRUE(mgr->musicSource()->isPlaying());
+  ASSERT_TRUE(mgr->IsClipCached(kWin));
+  ASSERT_GE(UResources::OpenBundleCount(), UResources::kMaxAssetBundleCount);
+  const auto uses = [] { return UResources::GetAssetBundleInfo("test/aging/b7.asset")->GetUseCount(); };
+  const int usesBefore = uses();
+
+  engine::SceneManager::RegisterScene("Login", [](engine::Scene&) {});
+  SceneLoadManager& loader = SceneLoadManager::instance();
+  loader.SetHost(mgr);
+  ASSERT_TRUE(loader.Load("Login"));
+  EXPECT_FALSE(mgr->musicSource()->isPlaying()) << "the music stops as the change begins";
+  EXPECT_EQ(mgr->GetCurMusicName(), "");
+  EXPECT_TRUE(mgr->IsClipCached(kWin)) << "the cache is emptied on the bridge, not before";
+  bool bridgeSeen = false;
+  for (int i = 0; i < 300 && loader.isLoadingScene(); ++i) {
+    scene.Step(kFrame);
+    UpdateMgr::instance().Update();  // the entry object's per-frame dispatch
+    if (engine::SceneManager::GetActiveScene()->name() == "Bridge") {
+      bridgeSeen = true;
+      EXPECT_FALSE(mgr->IsClipCached(kWin));
+    }
+  }
+  EXPECT_TRUE(bridgeSeen);
+  EXPECT_FALSE(loader.isLoadingScene());
+  EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Login");
+  EXPECT_EQ(uses(), usesBefore - 1) << "every bundle still in use is aged once";
+  loader.Reset();
+  loader.SetHost(nullptr);
 }
 
 TEST_F(AudioMgrTest, TheUiSoundAnnouncesItsEndAndResetsTheSharedPlayer) {

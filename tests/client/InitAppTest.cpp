@@ -13,12 +13,15 @@
 #include <vector>
 
 #include "client/account/UserInfoManager.h"
+#include "client/ads/PangleAdManager.h"
 #include "client/ads/PangleAdType.h"
 #include "client/assets/UPlatform.h"
 #include "client/assets/UResources.h"
 #include "client/config/BuildSettings.h"
 #include "client/config/Config.h"
+#include "client/config/PlayerPrefsConfig.h"
 #include "client/core/InitApp.h"
+#include "client/core/MsgType.h"
 #include "client/net/DesProtect.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -86,6 +89,7 @@ class InitAppTest : public ProtocolFixture {
     std::lock_guard lock(m_mutex);
     if (request.path == "/qelvorn_2/login/getSystemConfigList") {
       configParams.push_back(request.param);
+      if (configCode != 0) return {200, Json({{"code", configCode}, {"errorMsg", configMsg}}).dump()};
       Json answer = {{"code", 0}, {"errorMsg", ""}, {"localMsgSecret", kSecret},
                      {"clientParam", DesProtect::ToDESEncrypt(clientParams.dump(), kKey)},
                      {"cashConfigList", cashConfig.dump()}};
@@ -108,6 +112,8 @@ class InitAppTest : public ProtocolFixture {
   std::filesystem::path m_prefsPath;
   std::mutex m_mutex;
   std::vector<std::string> configParams;
+  int configCode = 0;  // a non-zero code answers the configuration with `configMsg` only
+  std::string configMsg;
   std::vector<std::string> uuidParams;
   Json clientParams = {{"clientVersion", 0},
                        {"private_url", "https://tesmaru.example/privacy.html"},
@@ -227,6 +233,77 @@ TEST_F(InitAppTest, ASceneMissingFromTheContentIsNamedInAnErrorAndStaysUnknown) 
   EXPECT_TRUE(engine::SceneManager::HasScene(Config::kBridgeSceneName));
   UResources::Shutdown();
   fs::remove_all(content);
+}
+
+struct RefusalCase {
+  const char* name;
+  int configCode;
+  const char* uuidAnswer;  // JSON answered to a stored uuid's login; empty for no stored uuid
+  const char* tip;
+  const char* scene;       // where the start-up ends; empty when it goes no further
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class InitAppRefusalTest : public InitAppTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(InitAppRefusalTest, ANonZeroCodeShowsTheServersTextAndStopsTheStartUpOrReturnsToLogin) {
+  const RefusalCase& c = GetParam();
+  configCode = c.configCode;
+  configMsg = c.tip;
+  const bool storedUuid = *c.uuidAnswer != '\0';
+  if (storedUuid) {
+    engine::Prefs::Default().SetString("Uuid", "uuid-42");
+    uuidAnswer = Json::parse(c.uuidAnswer);
+  }
+  app.SetHost(m_host);
+  app.Play();
+  RegisterEmptyScenes();
+  ASSERT_TRUE(RunUntil([&] { return !notices.tips.empty(); }));
+  RunFor(300);
+  EXPECT_EQ(notices.tips, (std::vector<std::string>{c.tip}));
+  EXPECT_EQ(uuidParams.size(), storedUuid ? 1u : 0u);
+  if (*c.scene == '\0') {
+    EXPECT_EQ(notices.endLoading, 0) << "the start-up goes no further";
+    EXPECT_NE(ActiveScene(), "Game");
+    EXPECT_NE(ActiveScene(), "Login");
+  } else {
+    ASSERT_TRUE(RunUntil([&] { return ActiveScene() == c.scene; }));
+  }
+  EXPECT_EQ(UserInfoManager::instance().money, 0) << "nothing of a refused answer is used";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, InitAppRefusalTest,
+    ::testing::Values(RefusalCase{"configuration_refused", 1, "", "服务器维护中", ""},
+                      RefusalCase{"uuid_login_refused", 0, R"({"code":1,"errorMsg":"账号异常"})", "账号异常", ""},
+                      RefusalCase{"uuid_expired", 0, R"({"code":-6,"errorMsg":"登录已过期，请重新登录"})",
+                                  "登录已过期，请重新登录", "Login"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(InitAppTest, WithASplashAdvertTheLoadingScreenStaysUntilTheSplashHasEnded) {
+  clientParams["clientVersion"] = 1;
+  clientParams["m_appId"] = "5000001";
+  clientParams["m_kaiping_ad"] = "splash_1";
+  engine::GameObject* adsObject = engine::GameObject::Create("PangleAdManager");
+  engine::Object::DontDestroyOnLoad(adsObject);
+  adsObject->AddComponent<PangleAdManager>();
+  app.SetHost(m_host);
+  app.Play();
+  RegisterEmptyScenes();
+  // The splash preload reports back at once; full-screen and native ids are none.
+  ASSERT_TRUE(RunUntil([&] {
+    if (app.preLoad()) MessageManager::Dispatch(MsgType::PangleAdMsg::kAdPreloadMsg, {PangleAdType::PAT_SPLASH});
+    return notices.progress.size() >= 3;
+  }, 10000));
+  ExpectProgress(notices.progress, {0.2f, 0.7f, 0.9f});
+  EXPECT_EQ(engine::Prefs::Default().GetString(PlayerPrefsConfig::SplashAdIdDataKey(), ""), "splash_1");
+  RunFor(500);
+  EXPECT_EQ(notices.endLoading, 0) << "the loading screen waits for the splash";
+  MessageManager::Dispatch(MsgType::PangleAdMsg::kSplashAdEndMsg);
+  EXPECT_EQ(notices.endLoading, 1);
+  EXPECT_EQ(ActiveScene(), "Login");
+  engine::Object::DestroyImmediate(adsObject);
 }
 
 }  // namespace
