@@ -4,6 +4,7 @@
 #include <cstring>
 #include <pthread.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,9 +21,11 @@
 #include "engine/core/Log.h"
 #include "server/admin/AdminCommand.h"
 #include "server/api/ApiRouter.h"
-#include "server/api/HttpServer.h"
+#include "server/api/ApiHandler.h"
 #include "server/core/ServerConfig.h"
 #include "server/economy/Economy.h"
+#include "server/http/HttpServer.h"
+#include "server/http/RequestLog.h"
 #include "server/store/DataDir.h"
 #include "server/store/NodeSettings.h"
 #include "server/store/postgres/PgStore.h"
@@ -57,6 +60,41 @@ bool SplitHostPort(const std::string& text, std::string& host, int& port) {
   return port <= 65535;
 }
 
+// Every connection is a file descriptor: take the most the system allows this process.
+void RaiseFileLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+server::http::ServerOptions HttpOptions(const server::ServerConfig& config) {
+  server::http::ServerOptions o;
+  o.ioThreads = config.ioThreads;
+  o.workerThreads = config.threads;
+  o.stopSeconds = config.stopSeconds;
+  o.limits.maxHeaderBytes = config.maxHeaderBytes;
+  o.limits.maxHeaderCount = config.maxHeaderCount;
+  o.limits.maxBodyBytes = config.maxBodyBytes;
+  o.limits.requestSeconds = config.requestSeconds;
+  o.limits.keepAliveSeconds = config.keepAliveSeconds;
+  o.limits.maxConnections = config.maxConnections;
+  o.limits.maxConnectionsPerAddress = config.maxConnectionsPerAddress;
+  o.limits.listenBacklog = config.listenBacklog;
+  // Each connection needs a descriptor; keep some for the store, the log and accept().
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    const long usable = static_cast<long>(limit.rlim_cur) - 64;
+    if (usable > 0 && usable < o.limits.maxConnections) {
+      engine::Log::Warning("server.maxConnections lowered to " + std::to_string(usable) +
+                           " by the file descriptor limit");
+      o.limits.maxConnections = static_cast<int>(usable);
+    }
+  }
+  return o;
+}
+
 int Serve(const std::vector<std::string>& args) {
   std::string listen, dataDir, storeUrl, configFile, cert, key, parent;
   bool adoptConfig = false;
@@ -79,7 +117,7 @@ int Serve(const std::vector<std::string>& args) {
     else return Usage("unknown option " + a);
     if (!ok) return Usage(a + " needs a value");
   }
-  server::HttpServer::Listen where;
+  server::http::Listen where;
   if (listen.empty() || !SplitHostPort(listen, where.host, where.port))
     return Usage("--listen HOST:PORT is required");
   if (dataDir.empty() && storeUrl.empty()) return Usage("--data DIR or --store URL is required");
@@ -123,6 +161,14 @@ int Serve(const std::vector<std::string>& args) {
     }
   }
   ::umask(077);
+  // A certificate that does not load is refused before the data folder is touched.
+  if (!where.certFile.empty() || !where.keyFile.empty()) {
+    if (!server::http::HttpServer::CheckTls(where.certFile, where.keyFile, error)) {
+      engine::Log::Error(error);
+      return 1;
+    }
+  }
+  RaiseFileLimit();
 
   std::unique_ptr<server::Store> store;
   std::optional<std::string> secret;
@@ -161,32 +207,32 @@ int Serve(const std::vector<std::string>& args) {
   }
   server::Economy economy(config, *store);
   server::ApiRouter router(config, economy, *secret);
-  server::HttpServer http(config, router);
-  if (!http.Bind(where, error)) {
+  server::ApiHandler api(router);
+  server::http::RequestLog requestLog;
+  server::http::HttpServer http(HttpOptions(config), requestLog);
+  const int port = http.AddListener(where, std::ref(api), error, &server::ApiHandler::RunsInline);
+  if (port == 0) {
     engine::Log::Error(error);
     return 1;
   }
   std::string shown = where.host.find(':') != std::string::npos ? "[" + where.host + "]" : where.host;
   // The agreement links in the client parameters point at this server's own pages.
-  router.SetServerAddress(!config.publicUrl.empty() ? config.publicUrl
-                                                    : std::string(cert.empty() ? "http://" : "https://") + shown + ":" +
-                                                          std::to_string(http.port()));
-  std::printf("listening on %s:%d\n", shown.c_str(), http.port());
+  router.SetServerAddress(!config.publicUrl.empty()
+                              ? config.publicUrl
+                              : std::string(cert.empty() ? "http://" : "https://") + shown + ":" + std::to_string(port));
+  std::printf("listening on %s:%d\n", shown.c_str(), port);
   std::fflush(stdout);
-  engine::Log::Info("tesmaru-server serving " + std::string(cert.empty() ? "http" : "https") +
-                    " on " + shown + ":" + std::to_string(http.port()) + " with " +
-                    std::to_string(config.threads) + " workers");
+  engine::Log::Info("tesmaru-server serving " + std::string(cert.empty() ? "http" : "https") + " on " + shown +
+                    ":" + std::to_string(port) + " with " + std::to_string(http.ioThreads()) +
+                    " I/O threads and " + std::to_string(config.threads) + " workers");
 
   std::atomic<bool> finished{false};
   std::thread waiter([&] {
     int signal = 0;
     sigwait(&signals, &signal);
+    if (finished.load()) return;
     engine::Log::Info(std::string("tesmaru-server stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
-    // Stop is repeated until serving ends, in case the signal came before serving began.
-    while (!finished.load()) {
-      http.Stop();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    http.Stop();
   });
   bool served = http.Run();
   finished = true;
@@ -195,6 +241,7 @@ int Serve(const std::vector<std::string>& args) {
     pthread_kill(waiter.native_handle(), SIGTERM);
   }
   waiter.join();
+  requestLog.Flush();
   store.reset();
   engine::Log::Info("tesmaru-server stopped; store closed");
   return served ? 0 : 1;

@@ -205,8 +205,16 @@ std::optional<ServerConfig> ServerConfig::FromJson(const json& doc, std::string&
   if (const json* o = root.Child("server", json::value_t::object)) {
     Section s(o, "server", error);
     s.Int("threads", c.threads, 1, 1024);
-    s.Int("keepAliveSeconds", c.keepAliveSeconds, 0, 300);
-    s.Size("maxBodyBytes", c.maxBodyBytes, 256, 8 * 1024);
+    s.Int("ioThreads", c.ioThreads, 0, 256);
+    s.Int("keepAliveSeconds", c.keepAliveSeconds, 0, 3600);
+    s.Number("requestSeconds", c.requestSeconds, 0.1, 3600);
+    s.Size("maxHeaderBytes", c.maxHeaderBytes, 1024, 1024 * 1024);
+    s.Int("maxHeaderCount", c.maxHeaderCount, 8, 10000);
+    s.Size("maxBodyBytes", c.maxBodyBytes, 256, 1024 * 1024);
+    s.Int("maxConnections", c.maxConnections, 1, 1000000);
+    s.Int("maxConnectionsPerAddress", c.maxConnectionsPerAddress, 0, 1000000);
+    s.Int("listenBacklog", c.listenBacklog, 0, 1000000);
+    s.Number("stopSeconds", c.stopSeconds, 0, 3600);
     s.Bool("durableCommits", c.durableCommits);
     s.Int("storeConnections", c.storeConnections, 1, 1000);
     s.Finish();

@@ -27,11 +27,22 @@ class ServerConfig {
   // address it listens on. It replaces "{server}" in the client parameters.
   std::string publicUrl;
 
+  // Threads for the requests that wait on the store; the connections themselves are served
+  // by `ioThreads` event-driven threads (0: one per core).
   int threads = 32;
-  // An idle keep-alive connection holds a worker thread this long.
-  int keepAliveSeconds = 2;
-  // cpp-httplib refuses form bodies over 8 KiB whatever this says, so that is the ceiling.
+  int ioThreads = 0;
+  // Idle time allowed between two requests on a kept-alive connection.
+  int keepAliveSeconds = 15;
+  // From a request's first byte (or a connection's start) until the whole request is in.
+  double requestSeconds = 10;
+  std::size_t maxHeaderBytes = 8 * 1024;
+  int maxHeaderCount = 64;
   std::size_t maxBodyBytes = 8 * 1024;
+  int maxConnections = 10000;
+  int maxConnectionsPerAddress = 1024;  // 0: no limit per address
+  int listenBacklog = 0;                // 0: the system's maximum
+  // The longest a stop waits for requests in progress before it closes what is left.
+  double stopSeconds = 10;
   bool durableCommits = true;
   // Connections each node keeps to a PostgreSQL store (at most; opened as needed).
   int storeConnections = 16;

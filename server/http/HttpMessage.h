@@ -91,6 +91,13 @@ struct Response {
   // it; Set-Cookie may be added more than once.
   Headers headers;
   std::string body;
+  // For the request's log line only, never sent: the handler's own result code, why it
+  // refused the request (no payloads or secrets), and whether that is worth a warning.
+  struct LogNote {
+    std::string code;
+    std::string note;
+    bool warning = false;
+  } log;
 
   static Response Text(int status, std::string body, std::string contentType = "text/plain; charset=utf-8") {
     Response r;

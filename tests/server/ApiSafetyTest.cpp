@@ -111,7 +111,7 @@ TEST_F(ApiSafetyTest, MalformedPayloadsGetAClearErrorAndTheServerCarriesOn) {
   EXPECT_NE(log.find("note=\"param does not decipher under the message key\""), std::string::npos) << log;
   EXPECT_NE(log.find("note=\"param is not a JSON object\""), std::string::npos);
   EXPECT_EQ(log.find("\n[error] forged"), std::string::npos);
-  EXPECT_NE(log.find("/qelvorn_2/ad/x?[error] forged status=404"), std::string::npos) << log;
+  EXPECT_NE(log.find("/qelvorn_2/ad/x%0A[error]%20forged status=404"), std::string::npos) << log;
 }
 
 TEST_F(ApiSafetyTest, FieldsOfTheWrongTypeLengthOrRangeAreRefused) {

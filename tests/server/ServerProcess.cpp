@@ -139,6 +139,9 @@ int ServerProcess::Admin(const std::vector<std::string>& args, std::string& out)
 }
 
 std::string ServerProcess::Log() const {
+  // The server writes its request lines in batches a few milliseconds apart: give the
+  // lines of requests already answered the time to arrive.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   std::ifstream in(m_logFile);
   std::stringstream text;
   text << in.rdbuf();
