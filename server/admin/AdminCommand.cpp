@@ -1,7 +1,5 @@
 #include "server/admin/AdminCommand.h"
 
-#include <sys/stat.h>
-
 #include <climits>
 #include <ctime>
 #include <stdexcept>
@@ -204,10 +202,10 @@ int AdminCommand::Run(const std::vector<std::string>& args, std::ostream& out, s
   if (!storeUrl.empty()) {
     store = PgStore::Open(storeUrl, 1, error);
   } else {
-    auto dir = DataDir::Prepare(dataDir, error);
-    struct stat st {};
-    if (dir && ::stat(dir->DatabasePath().c_str(), &st) != 0) error = "no server data in " + dataDir;
-    if (error.empty()) store = SqliteStore::Open(dir->DatabasePath(), true, error);
+    // The folder must hold a server's data already: a mistyped path creates nothing, and
+    // the folder's mode is the server's business.
+    auto dir = DataDir::Existing(dataDir, error);
+    if (dir) store = SqliteStore::Open(dir->DatabasePath(), true, error);
   }
   if (!store) {
     err << "tesmaru-server admin: " << error << '\n';

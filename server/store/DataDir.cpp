@@ -49,6 +49,20 @@ std::optional<DataDir> DataDir::Prepare(const std::string& path, std::string& er
   return DataDir(path);
 }
 
+std::optional<DataDir> DataDir::Existing(const std::string& path, std::string& error) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    error = "no server data in " + path;
+    return std::nullopt;
+  }
+  DataDir dir(path);
+  if (::stat(dir.DatabasePath().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "no server data in " + path;
+    return std::nullopt;
+  }
+  return dir;
+}
+
 std::optional<std::string> DataDir::LoadOrCreateSecret(std::string& error) const {
   const std::string file = SecretPath();
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);

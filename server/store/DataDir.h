@@ -11,6 +11,9 @@ class DataDir {
  public:
   // Creates the folder if needed and restricts it to its owner. None with `error` set.
   static std::optional<DataDir> Prepare(const std::string& path, std::string& error);
+  // A folder a server has already written (it holds the database), for the tools that work
+  // on one: creates and changes nothing. None with `error` set.
+  static std::optional<DataDir> Existing(const std::string& path, std::string& error);
 
   const std::string& path() const { return m_path; }
   std::string DatabasePath() const { return m_path + "/tesmaru.db"; }

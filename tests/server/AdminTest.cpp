@@ -1,6 +1,10 @@
 // The operator's commands on a live server's store.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <filesystem>
 
 #include "tests/server/GameClient.h"
 #include "tests/server/ServerProcess.h"
@@ -84,6 +88,46 @@ TEST(AdminTest, ListsDecidesAndGrantsBesideARunningServer) {
   ASSERT_EQ(audit["disagreeing"].size(), 1u);
   EXPECT_EQ(audit["disagreeing"][0]["uuid"], bob["uuid"]);
   EXPECT_EQ(audit["disagreeing"][0]["difference"], 1);
+}
+
+TEST(AdminTest, AFolderWithoutServerDataIsLeftAsItIsAndARefundPastTheCapIsRefused) {
+  ServerProcess server;
+  server.Start({{"account", {{"firstCoins", 5000}}}, {"cash", {{"reviewSeconds", 3600}}}});
+  std::string out;
+  // A mistyped path is not created; a folder without a database is neither used nor changed.
+  const std::string missing = server.root() + "/no/such/data";
+  EXPECT_EQ(ServerProcess::RunAdmin(missing, {"players"}, out), 1);
+  EXPECT_FALSE(std::filesystem::exists(server.root() + "/no"));
+  const std::string empty = server.root() + "/empty";
+  std::filesystem::create_directory(empty);
+  ::chmod(empty.c_str(), 0755);
+  EXPECT_EQ(ServerProcess::RunAdmin(empty, {"players"}, out), 1);
+  struct stat st {};
+  ASSERT_EQ(::stat(empty.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  EXPECT_TRUE(std::filesystem::is_empty(empty));
+  // The real folder's mode is the server's business; a read-only command keeps it.
+  ::chmod(server.dataDir().c_str(), 0750);
+  EXPECT_EQ(server.Admin({"players"}, out), 0);
+  ASSERT_EQ(::stat(server.dataDir().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0750u);
+
+  GameClient client(server.port());
+  client.FetchConfig();
+  json eve = client.TapLogin("tap-admin-cap");
+  ASSERT_EQ(client.Call("cash/applyCash", {{"token", eve["token"]}, {"cashConfigId", 1}})["code"], 0);
+  // 2000 coins left: bring them to 1000 below the cap, then the 3000-coin refund cannot fit.
+  ASSERT_EQ(server.Admin({"grant", eve["uuid"], std::to_string(2147483647LL - 1000 - 2000)}, out), 0);
+  ASSERT_EQ(server.Admin({"withdrawals", "--json"}, out), 0);
+  const std::string id = std::to_string(json::parse(out)[0]["id"].get<int>());
+  EXPECT_EQ(server.Admin({"reject", id}, out), 1);
+  EXPECT_EQ(client.Call("cash/getUserCashInfo", {{"token", eve["token"]}})["money"], 2147483647LL - 1000);
+  ASSERT_EQ(server.Admin({"withdrawals", "--json"}, out), 0);
+  EXPECT_EQ(json::parse(out)[0]["status"], "review");
+  // With room made, the same rejection goes through and refunds everything.
+  ASSERT_EQ(server.Admin({"grant", eve["uuid"], "-5000"}, out), 0);
+  EXPECT_EQ(server.Admin({"reject", id}, out), 0);
+  EXPECT_EQ(client.Call("cash/getUserCashInfo", {{"token", eve["token"]}})["money"], 2147483647LL - 3000);
 }
 
 }  // namespace

@@ -121,20 +121,28 @@ int ServerProcess::Wait() {
 }
 
 int ServerProcess::Admin(const std::vector<std::string>& args, std::string& out) const {
-  std::vector<std::string> argv{Binary(), "admin", "--data", m_dataDir};
+  return RunAdmin(m_dataDir, args, out);
+}
+
+int ServerProcess::RunAdmin(const std::string& dataDir, const std::vector<std::string>& args, std::string& out) {
+  std::vector<std::string> argv{Binary(), "admin", "--data", dataDir};
   argv.insert(argv.end(), args.begin(), args.end());
-  std::string outFile = m_root + "/admin.out";
+  std::string pattern = (std::filesystem::temp_directory_path() / "tesmaru-admin-XXXXXX").string();
+  const std::string scratch = mkdtemp(pattern.data());
+  std::string outFile = scratch + "/admin.out";
   int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
-  int rc = Spawn(argv, fd, m_root + "/admin.err", pid);
+  int rc = Spawn(argv, fd, scratch + "/admin.err", pid);
   close(fd);
-  if (rc != 0) return -1;
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (rc == 0) waitpid(pid, &status, 0);
   std::ifstream in(outFile);
   std::stringstream text;
   text << in.rdbuf();
   out = text.str();
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch, ignored);
+  if (rc != 0) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

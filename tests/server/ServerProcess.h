@@ -34,8 +34,11 @@ class ServerProcess {
 
   // Runs "admin --data DIR args..." and returns its exit code, with its stdout in `out`.
   int Admin(const std::vector<std::string>& args, std::string& out) const;
+  // The same on any folder (`out` gets stdout).
+  static int RunAdmin(const std::string& dataDir, const std::vector<std::string>& args, std::string& out);
 
   int port() const { return m_port; }
+  pid_t pid() const { return m_pid; }
   const std::string& dataDir() const { return m_dataDir; }
   // The folder beside the data folder, for a test's own files.
   const std::string& root() const { return m_root; }
