@@ -91,6 +91,22 @@ TEST_F(ApiSafetyTest, MalformedPayloadsGetAClearErrorAndTheServerCarriesOn) {
     EXPECT_EQ(answer["code"], c.code) << c.what;
     EXPECT_FALSE(answer["errorMsg"].get<std::string>().empty()) << c.what;
   }
+  // Only standard, padded Base64 is Base64: the same valid request unpadded or in the
+  // URL-safe alphabet is refused.
+  std::string padded = sealed(R"({"token":"x"})", client().key());
+  ASSERT_EQ(padded.substr(padded.size() - 2), "==");
+  EXPECT_EQ(client().Open(client().PostParam("ad/startVideo", padded.substr(0, padded.size() - 2)).body)["code"], 1001);
+  std::string urlSafe;
+  for (int i = 0; urlSafe.empty() && i < 1000; ++i) {
+    std::string b64 = sealed(json{{"token", "x" + std::to_string(i)}}.dump(), client().key());
+    if (b64.find_first_of("+/") == std::string::npos) continue;
+    for (char& ch : b64) ch = ch == '+' ? '-' : ch == '/' ? '_' : ch;
+    urlSafe = b64;
+  }
+  ASSERT_FALSE(urlSafe.empty());
+  EXPECT_EQ(client().Open(client().PostParam("ad/startVideo", urlSafe).body)["code"], 1001);
+  // "param" in the query string is not read: only the form body counts.
+  EXPECT_EQ(client().Open(client().PostRaw("ad/startVideo?param=" + padded, "").body)["code"], 1000);
   // No "param" field at all, and a plain configuration request that is not JSON.
   EXPECT_EQ(client().Open(client().PostRaw("cash/getUserCashInfo", "other=1").body)["code"], 1000);
   EXPECT_EQ(json::parse(client().PostParam("login/getSystemConfigList", "gameKey").body)["code"], 1003);

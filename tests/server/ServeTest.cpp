@@ -97,6 +97,26 @@ TEST(ServeTest, ServesHttpsWithTheGivenCertificate) {
   EXPECT_EQ(json::parse(res->body)["code"], 0);
   httplib::Client plain("127.0.0.1", server.port());
   EXPECT_FALSE(plain.Get("/healthz"));  // plain HTTP is not served on the TLS port
+  // ...and the failed handshake leaves a line saying so.
+  const std::string log = server.Log();
+  EXPECT_NE(log.find("[warning] tls handshake from 127.0.0.1 failed: "), std::string::npos) << log;
+}
+
+TEST(ServeTest, ACertificateThatDoesNotLoadIsRefusedBeforeTheDataFolderIsMade) {
+  const std::string root = ::testing::TempDir() + "serve-badcert-" + std::to_string(getpid());
+  const std::string data = root + "/data";
+  std::system(("mkdir -p '" + root + "' && echo 'not a certificate' > '" + root + "/cert.pem'").c_str());
+  for (const std::string& tls : {" --tls-cert " + root + "/cert.pem --tls-key " + root + "/cert.pem",
+                                 " --tls-cert " + root + "/missing.pem --tls-key " + root + "/missing.pem",
+                                 " --tls-cert " + root + "/cert.pem"}) {
+    const std::string command =
+        ServerProcess::Binary() + " serve --listen 127.0.0.1:0 --data " + data + tls + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << tls;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << tls;
+    EXPECT_NE(access(data.c_str(), F_OK), 0) << "the data folder was made for" << tls;
+  }
+  std::system(("rm -rf '" + root + "'").c_str());
 }
 
 }  // namespace
