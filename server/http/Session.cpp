@@ -4,6 +4,7 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/error.hpp>
 
+#include <cstdio>
 #include <ctime>
 #include <exception>
 
@@ -85,6 +86,12 @@ Response CallHandler(const Handler& handler, const Request& request) {
 
 const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
+std::string Seconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", seconds);
+  return text;
+}
+
 }  // namespace
 
 template <class Stream>
@@ -158,14 +165,14 @@ void Session<Stream>::OnTimer() {
   switch (m_state) {
     case State::kHandshake:
       m_core.log().Line(LogSeverity::kWarning, "tls handshake from " + m_peer + " failed: not done within " +
-                                                   std::to_string(static_cast<int>(m_core.limits().requestSeconds)) + " s");
+                                                   Seconds(m_core.limits().requestSeconds) + " s");
       Close();
       return;
     case State::kIdle:
       Close();
       return;
     case State::kReading:
-      Refuse(408, "request not complete within " + std::to_string(m_core.limits().requestSeconds).substr(0, 6) + " s");
+      Refuse(408, "request not complete within " + Seconds(m_core.limits().requestSeconds) + " s");
       return;
     case State::kWriting:
       m_core.log().Line(LogSeverity::kWarning, "connection from " + m_peer + " closed: the answer was not taken in time");
@@ -265,20 +272,7 @@ void Session<Stream>::Parse() {
     m_buffer.consume(used);
     if (ec == bhttp::error::need_more) {
       if (used > 0 && m_buffer.size() > 0) continue;
-      if (m_parser->is_header_done() && m_parser->expectsContinue() && !m_sentContinue &&
-          m_parser->version() >= 11) {
-        m_sentContinue = true;
-        asio::async_write(m_stream, asio::buffer(kContinue), [self = this->shared_from_this()](error_code ec, std::size_t) {
-          if (self->m_state == State::kClosed) return;
-          if (ec) {
-            self->Close();
-            return;
-          }
-          self->ReadSome();
-        });
-        return;
-      }
-      ReadSome();
+      NeedMore();
       return;
     }
     if (ec) {
@@ -303,7 +297,29 @@ void Session<Stream>::Parse() {
       Dispatch();
       return;
     }
+    if (m_buffer.size() == 0) {
+      NeedMore();
+      return;
+    }
   }
+}
+
+template <class Stream>
+void Session<Stream>::NeedMore() {
+  // A client that waits for "100 Continue" before it sends the body is told to go on.
+  if (m_parser->is_header_done() && m_parser->expectsContinue() && !m_sentContinue && m_parser->version() >= 11) {
+    m_sentContinue = true;
+    asio::async_write(m_stream, asio::buffer(kContinue), [self = this->shared_from_this()](error_code ec, std::size_t) {
+      if (self->m_state == State::kClosed) return;
+      if (ec) {
+        self->Close();
+        return;
+      }
+      self->ReadSome();
+    });
+    return;
+  }
+  ReadSome();
 }
 
 template <class Stream>

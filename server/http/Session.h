@@ -49,6 +49,7 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
   void ReadSome();
   void OnRead(boost::system::error_code ec, std::size_t bytes);
   void Parse();
+  void NeedMore();
   void Dispatch();
   void Respond(Response response);
   void Refuse(int status, std::string note);

@@ -233,7 +233,7 @@ TEST_F(HttpServerTest, DeadlinesCloseSlowAndIdleConnections) {
   const auto idleStart = Clock::now();
   EXPECT_TRUE(idle.ClosedWithin(3));
   EXPECT_GE(Clock::now() - idleStart, std::chrono::milliseconds(250));
-  EXPECT_NE(Log().find("request GET /dribble status=408 code=- ms=- note=\"request not complete within 0.6"),
+  EXPECT_NE(Log().find("status=408 code=- ms=- note=\"request not complete within 0.6 s\""),
             std::string::npos)
       << Log();
 }
