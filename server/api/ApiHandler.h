@@ -17,8 +17,7 @@ class ApiHandler {
 
   http::Response operator()(const http::Request& request) const;
   // The requests answered without the store (the configuration answer, the health check,
-  // the static pages),
-  // which the server may run on its I/O threads.
+  // the static pages), which the server may run on its I/O threads.
   static bool RunsInline(const http::Request& request);
 
   // The value of the first field called `name` in a form-encoded body, decoded; false when
