@@ -26,7 +26,7 @@ class MainViewLookTest : public MainViewFixture {
 TEST_F(MainViewLookTest, EveryLabelFitsItsBoxOnBothScreensAndEveryResultPanel) {
   UserInfoManager& user = UserInfoManager::instance();
   user.money = 2147483647;  // coins go up to 2^31 - 1: ten digits, all shown
-  user.redPacketSysList() = {{1, "0.3元", 0, 0, 3000000}, {2, "20元", 0, 0, 200000000}};
+  user.redPacketSysList() = {{1, "0.3元", 0, 0, 3000000}, {2, "20元", 0, 0, 2147483647}};
   StartScene({{1, "2,3,马到成功|1,7,一马当先|1,17,大功告成", 8}});
   prefs().SetInt(PlayerPrefsConfig::kCurLevel, 1288);
   prefs().SetInt(PlayerPrefsConfig::kCurTplId, 1);
@@ -43,11 +43,18 @@ TEST_F(MainViewLookTest, EveryLabelFitsItsBoxOnBothScreensAndEveryResultPanel) {
   ExpectTextsFit(board->gameObject(), "level screen");
   Shot("MainView-level");
 
+  // The level-passed hint with a ten-digit figure: 2147483647 - 3000000 coins to go.
+  user.money = 3000000;
   for (int version : {0, 1}) {
     const std::string v = "v" + std::to_string(version);
     user.clientVersion = version;
     ViewManager::instance()->ShowView(ViewType::SuccessView, {});
     Frame();
+    if (version == 1) {
+      const auto* success = dynamic_cast<SuccessView*>(View(ViewType::SuccessView));
+      ASSERT_NE(success, nullptr);
+      EXPECT_EQ(success->m_Tip->text, "再赚2144483647金币即可提现20元");
+    }
     ExpectTextsFit(View(ViewType::SuccessView)->gameObject(), "level passed " + v);
     Shot("SuccessView-" + v);
     ViewManager::instance()->HideView(ViewType::SuccessView);
