@@ -106,11 +106,17 @@ void PangleAdManager::Replace(PangleVideoCallBack& pending, PangleVideoCallBack 
   // The caller whose request is replaced hears that its video is over, as a close, so a
   // flag it raised for the video (isPlayAd) does not stay up for good. Its callback may
   // itself ask for a video; that request is replaced in turn.
+  UserInfoManager& user = UserInfoManager::instance();
+  // A new caller with a callback has just raised isPlayAd for its own video and lowers it
+  // when that ends: the replaced one's clearing must not take it down under that video.
+  // Restored before the new request goes out, which may be answered inside the call.
+  const bool keepPlayAd = callBack && user.isPlayAd;
   while (pending) {
     PangleVideoCallBack replaced = std::move(pending);
     pending = nullptr;
     replaced(AdCompleteType::ACT_CLOSE, std::string());
   }
+  if (keepPlayAd) user.isPlayAd = true;
   pending = std::move(callBack);
 }
 

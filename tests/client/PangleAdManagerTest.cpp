@@ -175,6 +175,26 @@ TEST_F(PangleAdManagerTest, AReplacedFullScreenCallerHearsCloseWhileOneAskedForI
   EXPECT_EQ(carriedOn, 1) << "told once, and not again when a video ends";
   EXPECT_FALSE(ads->hasFullCallBack());
 
+  // Replaced by a caller that waits for its own video (a second placement, a revive): the
+  // first is told, and the flag the second raised stays up until its own video ends.
+  user().fullVideoCounter = 30;
+  user().isFullScreenAdReady = false;  // both load and show
+  int firstPlacement = 0;
+  int secondPlacement = 0;
+  ASSERT_TRUE(user().TryPlayFullScreenPlacement(1, [&] { ++firstPlacement; }));
+  Run(0.5);
+  user().fullVideoCounter = 30;
+  user().isFullScreenAdReady = false;
+  ASSERT_TRUE(user().TryPlayFullScreenPlacement(1, [&] { ++secondPlacement; }));
+  EXPECT_EQ(firstPlacement, 1);
+  EXPECT_EQ(secondPlacement, 0);
+  EXPECT_TRUE(user().isPlayAd);
+  for (int i = 0; i < 140 && secondPlacement == 0; ++i) Run(0.1);
+  EXPECT_EQ(secondPlacement, 1);
+  EXPECT_FALSE(user().isPlayAd);
+  EXPECT_EQ(firstPlacement, 1);
+  Run(8.0);  // the first request's video, still loading when replaced, plays out too
+
   // A caller that asks for the next video from inside its callback keeps that request's
   // callback: it is not a replacement and hears its own outcome later.
   std::vector<std::string> first;
