@@ -8,13 +8,12 @@
 # Everything it started is stopped and removed on exit.
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 ensure_package_list "$ROOT/scripts/test.d/40-postgres.packages"
+source "$ROOT/scripts/pg-cluster.sh"
 
 BIN="$BUILD_DIR/bin"
 for b in tesmaru-server tests_server tesmaru; do
   [ -x "$BIN/$b" ] || { echo "40-postgres: $BIN/$b is missing; build first (scripts/test does)" >&2; exit 1; }
 done
-PGBIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
-[ -x "$PGBIN/initdb" ] || { echo "40-postgres: no PostgreSQL server programs under /usr/lib/postgresql" >&2; exit 1; }
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/tesmaru-pg.XXXXXX")
 PIDS=()
@@ -22,7 +21,7 @@ cleanup() {
   local status=$?
   for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-  if [ -f "$WORK/pg/postmaster.pid" ]; then as_pg "$PGBIN/pg_ctl" -D "$WORK/pg" -m immediate -w stop >/dev/null 2>&1 || true; fi
+  pg_cluster_stop "$WORK"
   if [ $status -ne 0 ]; then
     for log in "$WORK"/*.log "$WORK"/pglog/*.log; do [ -f "$log" ] && { echo "--- $log (last lines)"; tail -n 20 "$log"; }; done
   fi
@@ -31,29 +30,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# PostgreSQL refuses to run as root: as root the cluster belongs to "nobody"; a normal user
-# runs it as themselves.
-if [ "$(id -u)" -eq 0 ]; then
-  PGUSER_OS=nobody
-  as_pg() { (cd / && runuser -u "$PGUSER_OS" -- "$@"); }
-else
-  PGUSER_OS=$(id -un)
-  as_pg() { (cd / && "$@"); }
-fi
-mkdir -p "$WORK/pg" "$WORK/sock" "$WORK/pglog"
-chmod 711 "$WORK"
-chmod 700 "$WORK/pg" "$WORK/sock" "$WORK/pglog"
-if [ "$(id -u)" -eq 0 ]; then chown "$PGUSER_OS" "$WORK/pg" "$WORK/sock" "$WORK/pglog"; fi
-
-echo "40-postgres: cluster in $WORK/pg as $PGUSER_OS"
-as_pg "$PGBIN/initdb" -D "$WORK/pg" -U tesmaru -A trust -E UTF8 --no-sync >"$WORK/initdb.log" 2>&1
-# No TCP at all: the socket in a folder only its owner (and root) can enter. Durability is
-# off: the cluster is thrown away, and what is tested is the server's use of transactions.
-as_pg "$PGBIN/pg_ctl" -D "$WORK/pg" -l "$WORK/pglog/postgres.log" -w -o \
-  "-c listen_addresses= -k $WORK/sock -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
-  start >/dev/null
-BASE_URL="postgresql:///postgres?host=$WORK/sock&user=tesmaru"
-STORE_URL="postgresql:///tesmaru?host=$WORK/sock&user=tesmaru"
+echo "40-postgres: cluster in $WORK/pg as $PG_OS_USER"
+# Durability off: the cluster is thrown away, and what is tested is the server's use of
+# transactions, not the disk.
+pg_cluster_start "$WORK" fsync=off synchronous_commit=off full_page_writes=off
+BASE_URL=$PG_BASE_URL
+STORE_URL=$(pg_cluster_url "$WORK" tesmaru)
 
 echo "40-postgres: store contract tests on PostgreSQL"
 TESMARU_TEST_POSTGRES="$BASE_URL" "$BIN/tests_server" --gtest_brief=1 \
@@ -62,9 +44,6 @@ TESMARU_TEST_POSTGRES="$BASE_URL" "$BIN/tests_server" --gtest_brief=1 \
 grep -E '^\[  PASSED  \]' "$WORK/contract.log"
 
 "$PGBIN/psql" -q "$BASE_URL" -c "CREATE DATABASE tesmaru" >/dev/null
-
-# A free loopback port (the kernel's pick; released at once for the program that binds it).
-free_port() { perl -MIO::Socket::INET -e 'print IO::Socket::INET->new(LocalAddr => "127.0.0.1", LocalPort => 0, Listen => 1)->sockport'; }
 
 cat >"$WORK/server.json" <<'JSON'
 {"account": {"firstCoins": 2900},
@@ -83,13 +62,7 @@ start_node() {
     >"$WORK/node$n.out" 2>>"$WORK/node$n.log" &
   NODE_PID[$n]=$!
   PIDS+=("$!")
-  for _ in $(seq 1 100); do
-    grep -q '^listening on' "$WORK/node$n.out" 2>/dev/null && return 0
-    kill -0 "${NODE_PID[$n]}" 2>/dev/null || { echo "node $n did not start" >&2; return 1; }
-    sleep 0.1
-  done
-  echo "node $n did not print its address" >&2
-  return 1
+  wait_listening "$WORK/node$n.out" "${NODE_PID[$n]}" || { echo "node $n did not start" >&2; return 1; }
 }
 P1=$(free_port); P2=$(free_port); LB=$(free_port)
 start_node 1 "$P1"
@@ -156,9 +129,12 @@ if ! "$BIN/tesmaru" --headless --bot --full --levels 2 --server "http://127.0.0.
   exit 1
 fi
 grep -q '"ok": *true' "$WORK/bot.json" || { echo "40-postgres: the bot's summary is not ok" >&2; cat "$WORK/bot.json" >&2; exit 1; }
-# Both nodes served the run.
+# Which nodes served it: the game keeps one connection open, and HAProxy keeps a client
+# connection on the node it chose while that node's connection lives.
+served=""
 for n in 1 2; do
-  tail -c +"$((LOG_AT[$n] + 1))" "$WORK/node$n.log" | grep -q 'qelvorn_2/' || { echo "40-postgres: node $n served nothing" >&2; exit 1; }
+  served+=" node $n: $(tail -c +"$((LOG_AT[$n] + 1))" "$WORK/node$n.log" | grep -c 'qelvorn_2/' || true) requests;"
 done
+echo "40-postgres: the bot's full run passed through the balancer ($served)"
 audit "after the bot's full run"
 echo "40-postgres: passed"
