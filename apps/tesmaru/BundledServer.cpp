@@ -35,12 +35,6 @@ std::string ErrnoText(const std::string& what) { return what + ": " + std::strer
 
 }  // namespace
 
-std::string BundledServer::DefaultBinary() {
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string("tesmaru-server") : (exe.parent_path() / "tesmaru-server").string();
-}
-
 BundledServer::~BundledServer() { Stop(); }
 
 bool BundledServer::Start(const std::string& binary, const std::string& dataDir, std::string& error,

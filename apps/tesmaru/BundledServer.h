@@ -18,9 +18,6 @@ class BundledServer {
   BundledServer(const BundledServer&) = delete;
   BundledServer& operator=(const BundledServer&) = delete;
 
-  // `<launcher's folder>/tesmaru-server`.
-  static std::string DefaultBinary();
-
   // Runs `binary serve --listen 127.0.0.1:0 --data <dataDir>/server/` and waits up to
   // `timeoutSeconds` for its address and a healthy answer. False with a message in `error`
   // (the server is stopped again then).

@@ -10,14 +10,18 @@ const char* LaunchOptions::Usage() {
   return "Usage: tesmaru [options]\n"
          "  --data-dir DIR      where preferences and downloads live\n"
          "                      (default $XDG_DATA_HOME/tesmaru or ~/.local/share/tesmaru)\n"
-         "  --content-dir DIR   the packaged bundles (default <exe dir>/../content)\n"
+         "  --content-dir DIR   the packaged bundles (default: the installed share/tesmaru/content,\n"
+         "                      or content/ of the build folder)\n"
          "  --headless          no window, no audio device\n"
          "  --sdk-config FILE   steer the ad, login and native SDK stand-ins (docs/sdk-standins.md)\n"
          "  --seconds S         stop after S seconds of game time (fixed 1/60 s steps) and exit\n"
          "  --server URL        the game server's base URL (overrides the settings file)\n"
+         "  --ca-file FILE      trust the certificate authorities in FILE (PEM) for https, in\n"
+         "                      place of the system's; certificates are always verified\n"
          "  --log-level LEVEL   info, warning or error: the lowest level printed\n"
          "  --print-prefs       print every stored preference as one JSON object and exit\n"
-         "  --settings FILE     read the settings from FILE instead of settings/tesmaru.json\n"
+         "  --settings FILE     read the settings from FILE instead of the installed\n"
+         "                      share/tesmaru/settings/tesmaru.json (or the build folder's)\n"
          "  --set KEY=VALUE     override one setting (repeatable; see docs/settings.md)\n"
          "  --bot               play through the UI by itself (docs/bot.md)\n"
          "  --levels N          levels the bot plays once in the game (default 0)\n"
@@ -97,6 +101,13 @@ bool LaunchOptions::Parse(int argc, char** argv, LaunchOptions& out, std::string
     } else if (arg == "--server") {
       if (!value(text)) return false;
       out.server = text;
+    } else if (arg == "--ca-file") {
+      if (!value(text)) return false;
+      if (text.empty()) {
+        error = "--ca-file needs a file";
+        return false;
+      }
+      out.caFile = text;
     } else if (arg == "--log-level") {
       if (!value(text)) return false;
       out.logLevel = text;

@@ -17,6 +17,7 @@ struct LaunchOptions {
   std::optional<std::string> settingsFile;
   std::vector<std::string> assignments;  // --set KEY=VALUE, in order
   std::optional<std::string> sdkConfig;  // the SDK stand-ins' control file
+  std::optional<std::string> caFile;     // PEM file of the authorities trusted for https
   bool bot = false;                      // the bot plays (Bot.h)
   int levels = 0;                        // levels the bot plays in the game
   int losses = 0;                        // times the bot lets a level's clock run out

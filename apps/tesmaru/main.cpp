@@ -1,6 +1,7 @@
 // The game launcher: reads the settings and the command line, opens the preference store
 // in the data folder, and runs the engine with the "Start" scene and its entry object.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "Bot.h"
 #include "BundledServer.h"
 #include "DataFolderLock.h"
+#include "InstallLayout.h"
 #include "LaunchOptions.h"
 #include "ScreenshotRecorder.h"
 #include "client/assets/GameFonts.h"
@@ -98,11 +100,9 @@ bool EnsureDataDir(const fs::path& dir, std::string& error) {
   return true;
 }
 
-fs::path DefaultSettingsFile(const char* argv0) {
+bool IsReadableFile(const std::string& path) {
   std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) exe = fs::absolute(argv0, ec);
-  return exe.parent_path().parent_path() / "settings" / "tesmaru.json";
+  return fs::is_regular_file(path, ec) && ::access(path.c_str(), R_OK) == 0;
 }
 
 std::string PrefsAsJson(const engine::Prefs& prefs) {
@@ -138,11 +138,29 @@ int main(int argc, char** argv) {
     engine::Log::SetConsoleLevel(level);
   }
 
+  // Settings, content and the bundled server come from the install prefix, or from the
+  // build folder when the launcher runs from there.
+  const auto layout = tesmaru::launcher::InstallLayout::ForThisProgram(argv[0]);
   auto& settings = tesmaru::BuildSettings::instance();
-  const std::string settingsFile = options.settingsFile ? *options.settingsFile : DefaultSettingsFile(argv[0]).string();
+  const std::string settingsFile = options.settingsFile ? *options.settingsFile : layout.SettingsFile().string();
   if (!settings.LoadFile(settingsFile, error)) return Fail(error + " (use --settings FILE)");
+  // A relative CA file in the settings file lies beside it; on the command line, in the
+  // current folder.
+  if (!settings.caFile().empty()) {
+    settings.Set(tesmaru::BuildSettings::kCaFile, (fs::path(settingsFile).parent_path() / settings.caFile()).string(),
+                 error);
+  }
   for (const auto& assignment : options.assignments) {
     if (!settings.SetAssignment(assignment, error)) return Fail("--set: " + error, 2);
+  }
+  if (options.caFile) settings.Set(tesmaru::BuildSettings::kCaFile, *options.caFile, error);
+  if (const std::string& caFile = settings.caFile(); !caFile.empty()) {
+    // Verification stays on; the file only changes whom it trusts.
+    if (!IsReadableFile(caFile)) {
+      return Fail("cannot read the CA file " + caFile + (options.caFile ? " (--ca-file)" : " (setting caFile)"),
+                  options.caFile ? 2 : 1);
+    }
+    engine::WebRequestScheduler::Instance().SetCaFile(fs::absolute(caFile).string());
   }
   if (options.server && !settings.Set(tesmaru::BuildSettings::kServerBaseUrl, *options.server, error)) {
     return Fail("--server: " + error, 2);
@@ -176,7 +194,7 @@ int main(int argc, char** argv) {
   // No server address: the bundled server runs on a loopback port for this run.
   tesmaru::launcher::BundledServer bundledServer;
   if (settings.serverBaseUrl().empty()) {
-    if (!bundledServer.Start(tesmaru::launcher::BundledServer::DefaultBinary(), dataDir, error)) {
+    if (!bundledServer.Start(layout.ServerBinary().string(), dataDir, error)) {
       engine::Prefs::CloseDefault();
       return Fail("cannot start the bundled server: " + error);
     }
@@ -186,7 +204,8 @@ int main(int argc, char** argv) {
 
   // Bundles: downloaded ones under the data folder override the build's packaged content.
   tesmaru::UPlatform::instance().SetDataDir(dataDir);
-  if (!options.contentDir.empty()) tesmaru::UPlatform::instance().SetContentDir(options.contentDir);
+  tesmaru::UPlatform::instance().SetContentDir(options.contentDir.empty() ? layout.ContentDir().string()
+                                                                         : options.contentDir);
 
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);

@@ -10,10 +10,10 @@ namespace tesmaru {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kKeys = {
+constexpr std::array<std::string_view, 8> kKeys = {
     BuildSettings::kServerBaseUrl,      BuildSettings::kTapTapClientId,      BuildSettings::kTapTapClientToken,
     BuildSettings::kTapTapServerUrl,    BuildSettings::kFallbackPangleAppId, BuildSettings::kFallbackSplashAdId,
-    BuildSettings::kWechatAppId,
+    BuildSettings::kWechatAppId,        BuildSettings::kCaFile,
 };
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }

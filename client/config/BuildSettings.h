@@ -21,6 +21,8 @@ class BuildSettings : public Singleton<BuildSettings> {
   static constexpr std::string_view kFallbackPangleAppId = "fallbackPangleAppId";
   static constexpr std::string_view kFallbackSplashAdId = "fallbackSplashAdId";
   static constexpr std::string_view kWechatAppId = "wechatAppId";
+  // PEM file of the certificate authorities trusted for https; empty: the system's.
+  static constexpr std::string_view kCaFile = "caFile";
 
   // Reads a JSON object of string members. Unknown keys, non-string values and unreadable
   // files are refused with a message in `error`; nothing is changed then.
@@ -45,6 +47,7 @@ class BuildSettings : public Singleton<BuildSettings> {
   const std::string& fallbackPangleAppId() const { return Get(kFallbackPangleAppId); }
   const std::string& fallbackSplashAdId() const { return Get(kFallbackSplashAdId); }
   const std::string& wechatAppId() const { return Get(kWechatAppId); }
+  const std::string& caFile() const { return Get(kCaFile); }
 
  protected:
   friend class Singleton<BuildSettings>;

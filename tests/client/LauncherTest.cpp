@@ -163,6 +163,9 @@ TEST_F(LauncherTest, BadCommandLinesAndSettingsAreRefusedWithAMessage) {
       {"--bot --think -1", 2, "--think needs a number of seconds"},
       {"--think 2", 2, "are for the bot"},
       {"--settings /nonexistent/tesmaru.json", 1, "cannot read settings file"},
+      {"--ca-file /nonexistent/ca.pem", 2, "cannot read the CA file /nonexistent/ca.pem"},
+      {"--set caFile=/nonexistent/ca.pem", 1, "cannot read the CA file"},
+      {"--ca-file=", 2, "--ca-file needs a file"},
   };
   for (const auto& c : cases) {
     RunResult run = Run("--headless --seconds 0 --data-dir " + DataDir() + " " + c.args);

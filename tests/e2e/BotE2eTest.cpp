@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -96,7 +97,9 @@ bool Listening(int port) {
 class ServerProcess {
  public:
   // Its log goes to `logFile`.
-  bool Start(const fs::path& dataDir, const fs::path& configFile, const fs::path& logFile, std::string& error) {
+  // `extra` goes after the usual arguments (--tls-cert FILE --tls-key FILE serves https).
+  bool Start(const fs::path& dataDir, const fs::path& configFile, const fs::path& logFile, std::string& error,
+             const std::vector<std::string>& extra = {}) {
     int out[2];
     if (pipe(out) != 0) return error = "pipe", false;
     posix_spawn_file_actions_t actions;
@@ -106,6 +109,8 @@ class ServerProcess {
     posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> args = {(BinDir() / "tesmaru-server").string(), "serve", "--listen", "127.0.0.1:0",
                                      "--data", dataDir.string(), "--config", configFile.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const bool tls = !extra.empty() && std::find(extra.begin(), extra.end(), "--tls-cert") != extra.end();
     std::vector<char*> argv = Argv(args);
     const int rc = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -123,7 +128,7 @@ class ServerProcess {
     const std::size_t at = line.find("listening on ");
     if (at == std::string::npos) return error = "no address from tesmaru-server: " + line, false;
     std::string address = line.substr(at + 13);
-    if (address.rfind("http", 0) != 0) address = "http://" + address;
+    if (address.rfind("http", 0) != 0) address = (tls ? "https://" : "http://") + address;
     if (address.back() != '/') address += '/';
     m_url = address;
     return true;
@@ -409,6 +414,47 @@ TEST_F(BotE2eTest, ClientVersionZeroClosesTheLoadingScreenWithoutAnyAdPreloadAnd
   EXPECT_EQ(run.summary["errors"], nlohmann::json::array()) << run.log;
   EXPECT_EQ(run.log.find("OnAdPreloadMsg"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("PreloadAd"), std::string::npos) << run.log;
+}
+
+TEST_F(BotE2eTest, AServerCertifiedByTheOperatorsOwnCaIsTrustedWithCaFileAndRefusedWithout) {
+  // A throw-away authority and a certificate it signs for 127.0.0.1, made with openssl.
+  const fs::path ca = m_dir / "ca";
+  fs::create_directories(ca);
+  std::ofstream(ca / "server.ext") << "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
+                                      "extendedKeyUsage=serverAuth\n";
+  const std::vector<std::vector<std::string>> steps = {
+      {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
+       "-subj", "/CN=Tesmaru test CA", "-keyout", (ca / "ca.key").string(), "-out", (ca / "ca.pem").string()},
+      {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-subj", "/CN=127.0.0.1",
+       "-keyout", (ca / "server.key").string(), "-out", (ca / "server.csr").string()},
+      {"x509", "-req", "-in", (ca / "server.csr").string(), "-CA", (ca / "ca.pem").string(), "-CAkey",
+       (ca / "ca.key").string(), "-CAcreateserial", "-days", "2", "-extfile", (ca / "server.ext").string(), "-out",
+       (ca / "server.pem").string()},
+  };
+  for (const auto& step : steps) {
+    std::vector<std::string> args = {"/usr/bin/openssl"};
+    args.insert(args.end(), step.begin(), step.end());
+    ASSERT_EQ(RunToEnd(args, ca / "openssl.log", std::chrono::seconds(30)), 0) << ReadFile(ca / "openssl.log");
+  }
+  const fs::path config = WriteFile("server.json", R"({"video": {"minWatchSeconds": 0}})");
+  ServerProcess server;
+  std::string error;
+  ASSERT_TRUE(server.Start(m_dir / "server", config, m_dir / "server.log", error,
+                           {"--tls-cert", (ca / "server.pem").string(), "--tls-key", (ca / "server.key").string()}))
+      << error;
+  ASSERT_EQ(server.url().rfind("https://127.0.0.1:", 0), 0u) << server.url();
+
+  // Trusted through --ca-file, the level is played over https.
+  BotRun trusted = RunBot("trusted", {"--server", server.url(), "--ca-file", (ca / "ca.pem").string()}, 1);
+  EXPECT_EQ(trusted.exitCode, 0) << trusted.log;
+  EXPECT_EQ(trusted.summary["levels_won"], 1) << trusted.summary.dump(2);
+
+  // Without it the system's store does not know the authority: nothing gets through.
+  fs::remove_all(m_dir / "data");
+  BotRun refused = RunBot("refused", {"--server", server.url(), "--seconds", "20"}, 1);
+  EXPECT_NE(refused.exitCode, 0) << refused.log;
+  EXPECT_EQ(refused.summary.value("levels_won", -1), 0) << refused.summary.dump(2);
+  EXPECT_NE(refused.log.find("certificate"), std::string::npos) << refused.log;
 }
 
 TEST_F(BotE2eTest, TheBundledServerStopsWhenTheGameIsKilledOutright) {
