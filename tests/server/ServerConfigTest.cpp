@@ -61,3 +61,36 @@ TEST(ServerConfigTest, MistakesAreRefusedNamingTheMember) {
 
 }  // namespace
 }  // namespace server
+
+namespace server {
+namespace {
+
+// Every setting as one JSON value, so that two configurations compare member by member.
+json Flatten(const ServerConfig& c) {
+  json options = json::array();
+  for (const auto& o : c.cashOptions)
+    options.push_back({o.id, o.cashName, o.amount, o.needMoney, o.dailyCount, o.allCount, o.isCheck});
+  auto tier = [](const PrizeTier& t) { return json{t.minCoins, t.maxCoins, t.weight}; };
+  return {{"gameKey", c.gameKey},
+          {"utcOffsetMinutes", c.utcOffsetMinutes},
+          {"tokenLifetimeSeconds", c.tokenLifetimeSeconds},
+          {"server", {c.threads, c.keepAliveSeconds, c.maxBodyBytes, c.durableCommits}},
+          {"account", {c.firstCoins, c.shareUrl}},
+          {"video",
+           {c.videoCoinsMin, c.videoCoinsMax, c.videosPerDay, c.rewardedAdUnits, c.minWatchSeconds,
+            c.videoKeyLifetimeSeconds}},
+          {"savingPot", {c.potSharePercent, c.potDailyCap, c.potMaturesNextDay, c.potMinTake}},
+          {"wheel", {c.drawsPerDay, tier(c.smallPrize), tier(c.middlePrize), tier(c.largePrize)}},
+          {"cash", {c.reviewSeconds, options}},
+          {"clientParam", c.clientParam}};
+}
+
+TEST(ServerConfigTest, TheConfigurationFileThePackageInstallsHoldsExactlyTheDefaults) {
+  std::string error;
+  auto shipped = ServerConfig::LoadFile(TESMARU_SOURCE_DIR "/deploy/server.json", error);
+  ASSERT_TRUE(shipped) << error;
+  EXPECT_EQ(Flatten(*shipped).dump(2), Flatten(ServerConfig::Defaults()).dump(2));
+}
+
+}  // namespace
+}  // namespace server
