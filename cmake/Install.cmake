@@ -1,5 +1,5 @@
 # Install rules (GNUInstallDirs). Two components, one per package:
-#   game   - bin/tesmaru, bin/tesmaru-content, share/tesmaru/{content,settings}, the desktop
+#   game   - bin/tesmaru, bin/tesmaru-content (games/ in the .deb), share/tesmaru/{content,settings}, the desktop
 #            entry, icons, AppStream metainfo and man pages, and a private copy of the
 #            server in libexec/tesmaru that the game starts as its bundled server;
 #   server - bin/tesmaru-server, its systemd unit, sysusers entry, /etc/tesmaru/server.json
@@ -11,13 +11,15 @@ set(_deploy ${PROJECT_SOURCE_DIR}/deploy)
 set(_gen ${CMAKE_BINARY_DIR}/install-files)
 set(_share ${CMAKE_INSTALL_DATADIR}/tesmaru)
 
-install(TARGETS tesmaru tesmaru-content RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
+install(TARGETS tesmaru tesmaru-content RUNTIME DESTINATION ${TESMARU_INSTALL_GAMEDIR} COMPONENT game)
 install(TARGETS tesmaru-server RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tesmaru COMPONENT game)
 install(TARGETS tesmaru-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
 
 # The packed content (its fonts included, as the bundle common/font.asset) and settings.
+# The content folder is also CMake's binary folder of content/: its own files stay out.
 install(DIRECTORY ${TESMARU_CONTENT_DIR}/ DESTINATION ${_share}/content COMPONENT game
-  PATTERN ".cache" EXCLUDE)
+  PATTERN ".cache" EXCLUDE PATTERN "CMakeFiles" EXCLUDE PATTERN "Makefile" EXCLUDE PATTERN "*.cmake" EXCLUDE
+  PATTERN "CTestTestfile.cmake" EXCLUDE PATTERN "*.ninja" EXCLUDE)
 install(FILES ${PROJECT_SOURCE_DIR}/settings/tesmaru.json DESTINATION ${_share}/settings COMPONENT game)
 
 # Desktop entry, metainfo and icons: PNGs rendered from the scalable icon at build time.

@@ -17,7 +17,9 @@ file(READ ${PROJECT_SOURCE_DIR}/NOTICE _notice)
 file(WRITE ${_gen}/doc/copyright
   "Tesmaru\n\nCopyright: the Tesmaru developers.\n\n"
   "Everything in this package is built from the Tesmaru sources but for the third-party\n"
-  "data named below.\n\n${_notice}")
+  "data named below.\n\n${_notice}\n"
+  "On Debian systems, the full text of the Apache License, Version 2.0 is in\n"
+  "/usr/share/common-licenses/Apache-2.0.\n")
 foreach(_pkg tesmaru tesmaru-server)
   if(_pkg STREQUAL "tesmaru")
     set(_component game)
@@ -57,25 +59,28 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tesmaru.example/)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME tesmaru)
+# CPack indents the long description and marks its empty lines itself.
 set(CPACK_COMPONENT_GAME_DESCRIPTION "casual Chinese-idiom puzzle game
- A 4 x 5 board shows four-character Chinese idioms laid crosswise; some characters
- are taken off into a tray and the player drags each one back onto its cell before
- a 30-second clock runs out. Levels, rewarded (simulated) videos, a lucky wheel and
- a saving pot earn coins that can be withdrawn through the game's server.
- .
- The game starts its own copy of the server on a loopback port when no server
- address is set, so it plays on one computer with nothing else installed.")
+A 4 x 5 board shows four-character Chinese idioms laid crosswise; some
+characters are taken off into a tray and the player drags each one back
+onto its cell before a 30-second clock runs out. Levels, rewarded
+(simulated) videos, a lucky wheel and a saving pot earn coins that can
+be withdrawn through the game's server.
+
+The game starts its own copy of the server on a loopback port when no
+server address is set, so it plays on one computer with nothing else
+installed.")
 set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
 
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME tesmaru-server)
 set(CPACK_COMPONENT_SERVER_DESCRIPTION "game server for the Tesmaru idiom puzzle
- The server of the Tesmaru game: accounts, coins, rewarded videos, the lucky
- wheel, the saving pot and cash withdrawals with their review, over HTTP or HTTPS
- with a SQLite store.
- .
- This package runs it as the systemd service tesmaru-server.service under its own
- system user, with its data in /var/lib/tesmaru-server and its configuration in
- /etc/tesmaru/server.json.")
+The server of the Tesmaru game: accounts, coins, rewarded videos, the
+lucky wheel, the saving pot and cash withdrawals with their review, over
+HTTP or HTTPS with a SQLite store.
+
+This package runs it as the systemd service tesmaru-server.service under
+its own system user, with its data in /var/lib/tesmaru-server and its
+configuration in /etc/tesmaru/server.json.")
 set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
   ${_gen}/debian-server/postinst ${_gen}/debian-server/prerm ${_gen}/debian-server/postrm
