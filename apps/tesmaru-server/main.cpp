@@ -20,12 +20,12 @@
 
 #include "engine/core/Log.h"
 #include "server/admin/AdminCommand.h"
-#include "server/api/ApiRouter.h"
 #include "server/api/ApiHandler.h"
+#include "server/api/LiveApi.h"
 #include "server/core/ServerConfig.h"
-#include "server/economy/Economy.h"
 #include "server/http/HttpServer.h"
 #include "server/http/RequestLog.h"
+#include "server/metrics/Metrics.h"
 #include "server/store/DataDir.h"
 #include "server/store/NodeSettings.h"
 #include "server/store/postgres/PgStore.h"
@@ -95,6 +95,26 @@ server::http::ServerOptions HttpOptions(const server::ServerConfig& config) {
   return o;
 }
 
+// SIGHUP: the configuration file again. A bad one is refused and the one in force stays.
+// With a shared database the new file must agree with the economy it records (or, with
+// --adopt-config, becomes it), as at start.
+void Reload(server::LiveApi& api, const std::string& configFile, const server::LiveApi::Check& agrees) {
+  if (configFile.empty()) {
+    engine::Log::Warning("SIGHUP: the server was started without --config; the defaults stay in force");
+    return;
+  }
+  std::string error;
+  std::vector<std::string> notes;
+  const bool taken = api.Reload(configFile, error, notes, agrees);
+  server::Metrics::Global().CountReload(taken);
+  if (!taken) {
+    engine::Log::Error("configuration not reloaded: " + error + "; the previous configuration stays in force");
+    return;
+  }
+  engine::Log::Info("configuration reloaded from " + configFile);
+  for (const auto& note : notes) engine::Log::Warning("configuration: " + note);
+}
+
 int Serve(const std::vector<std::string>& args) {
   std::string listen, dataDir, storeUrl, configFile, cert, key, parent;
   bool adoptConfig = false;
@@ -145,10 +165,12 @@ int Serve(const std::vector<std::string>& args) {
   }
 
   // The signals are taken by one thread with sigwait; every other thread blocks them.
+  // SIGHUP re-reads the configuration file.
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
   // Started by a game for its own use: the kernel sends SIGTERM when the game goes, however
@@ -205,9 +227,14 @@ int Serve(const std::vector<std::string>& args) {
       return 1;
     }
   }
-  server::Economy economy(config, *store);
-  server::ApiRouter router(config, economy, *secret);
-  server::ApiHandler api(router);
+  server::LiveApi live(config, *store, *secret);
+  server::LiveApi::Check agrees;
+  if (!storeUrl.empty()) {
+    agrees = [&store, adoptConfig](const server::ServerConfig& next, std::string& why) {
+      return server::NodeSettings::CheckConfig(*store, next, adoptConfig, why);
+    };
+  }
+  server::ApiHandler api(live);
   server::http::RequestLog requestLog;
   server::http::HttpServer http(HttpOptions(config), requestLog);
   const int port = http.AddListener(where, std::ref(api), error, &server::ApiHandler::RunsInline);
@@ -217,9 +244,8 @@ int Serve(const std::vector<std::string>& args) {
   }
   std::string shown = where.host.find(':') != std::string::npos ? "[" + where.host + "]" : where.host;
   // The agreement links in the client parameters point at this server's own pages.
-  router.SetServerAddress(!config.publicUrl.empty()
-                              ? config.publicUrl
-                              : std::string(cert.empty() ? "http://" : "https://") + shown + ":" + std::to_string(port));
+  // (publicUrl, when the configuration names one, comes first).
+  live.SetListenAddress(std::string(cert.empty() ? "http://" : "https://") + shown + ":" + std::to_string(port));
   std::printf("listening on %s:%d\n", shown.c_str(), port);
   std::fflush(stdout);
   engine::Log::Info("tesmaru-server serving " + std::string(cert.empty() ? "http" : "https") + " on " + shown +
@@ -229,7 +255,7 @@ int Serve(const std::vector<std::string>& args) {
   std::atomic<bool> finished{false};
   std::thread waiter([&] {
     int signal = 0;
-    sigwait(&signals, &signal);
+    while (sigwait(&signals, &signal) == 0 && signal == SIGHUP) Reload(live, configFile, agrees);
     if (finished.load()) return;
     engine::Log::Info(std::string("tesmaru-server stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
     http.Stop();

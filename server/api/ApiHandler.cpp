@@ -107,7 +107,7 @@ http::Response ApiHandler::operator()(const http::Request& request) const {
   // access logs record.
   std::string value;
   const bool hasParam = IsForm(request) && FormField(request.body, "param", value);
-  auto reply = m_router.Handle(endpoint, hasParam ? &value : nullptr);
+  auto reply = m_api.Handle(endpoint, hasParam ? &value : nullptr);
   if (!reply) return NotFound();
   http::Response response = http::Response::Text(200, std::move(reply->body));
   response.log.code = std::to_string(static_cast<int>(reply->code));

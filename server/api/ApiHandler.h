@@ -6,14 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "server/api/ApiRouter.h"
+#include "server/api/LiveApi.h"
 #include "server/http/HttpMessage.h"
 
 namespace server {
 
 class ApiHandler {
  public:
-  explicit ApiHandler(const ApiRouter& router) : m_router(router) {}
+  // Each request goes to the router of the configuration in force when it starts.
+  explicit ApiHandler(const LiveApi& api) : m_api(api) {}
 
   http::Response operator()(const http::Request& request) const;
   // The requests answered without the store (the configuration answer, the health check,
@@ -25,7 +26,7 @@ class ApiHandler {
   static bool FormField(std::string_view body, std::string_view name, std::string& value);
 
  private:
-  const ApiRouter& m_router;
+  const LiveApi& m_api;
 };
 
 }  // namespace server

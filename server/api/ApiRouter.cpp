@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "server/api/FieldReader.h"
+#include "server/metrics/Metrics.h"
 
 namespace server {
 namespace {
@@ -85,6 +86,7 @@ std::optional<ApiReply> ApiRouter::Handle(std::string_view endpoint, const std::
     return Dispatch(endpoint, *request);
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("request failed in the store: ") + e.what());
+    Metrics::Global().CountStoreError();
     return Seal(Answer::Fail(ResultCode::kInternal), enciphered, "internal error");
   }
 }

@@ -7,6 +7,7 @@
 
 #include "platform/crypto/Crypto.h"
 #include "server/core/KeyHash.h"
+#include "server/metrics/Metrics.h"
 
 namespace server {
 namespace {
@@ -132,6 +133,7 @@ Answer Economy::LoginByUuid(const std::string& uuid) {
 Answer Economy::TapLogin(const TapProfile& p) {
   Answer answer;
   const std::int64_t now = m_clock();
+  std::int64_t firstCoins = 0;  // counted once the new account is committed
   m_store.Transact([&](StoreSession& s) {
     auto account = s.AccountByObjectId(p.objectId);
     if (!account) {
@@ -144,6 +146,7 @@ Answer Economy::TapLogin(const TapProfile& p) {
       a.id = s.InsertAccount(a);
       if (a.money != 0)
         s.AppendLedger(LedgerEntry{0, a.id, a.money, a.money, ledger::kSignup, "login/tapLogin", "", now});
+      firstCoins = a.money;
       account = a;
     } else if (account->disabled) {
       answer = Answer::Fail(ResultCode::kAccountDisabled);
@@ -156,6 +159,7 @@ Answer Economy::TapLogin(const TapProfile& p) {
     account->androidId = p.androidId;
     answer = Login(s, *account, now);
   });
+  Metrics::Global().CountCoins(ledger::kSignup, firstCoins);
   return answer;
 }
 
@@ -228,7 +232,9 @@ Answer Economy::LuckyDraw(const std::string& token) { return IssueTicket(token, 
 
 Answer Economy::VideoComplete(const std::string& token, const std::string& videoKey,
                               const std::string& adUnit) {
-  return ForPlayer(token, [&](StoreSession& s, Account& a, std::int64_t now, Answer& answer) {
+  std::int64_t issued = 0;
+  const char* source = ledger::kVideo;
+  Answer result = ForPlayer(token, [&](StoreSession& s, Account& a, std::int64_t now, Answer& answer) {
     // A key of another player is reported exactly like one that does not exist.
     auto t = videoKey.empty() ? std::nullopt : s.TicketByHash(KeyHash(videoKey));
     if (!t || t->accountId != a.id || t->adUnit != adUnit) {
@@ -268,9 +274,13 @@ Answer Economy::VideoComplete(const std::string& token, const std::string& video
     else
       a.potUsable = AddCoins(a.potUsable, toPot);
     s.UpdateAccount(a);
+    issued = a.money - before;
+    if (t->kind == TicketKind::kDraw) source = ledger::kWheel;
     answer.fields = json{{"money", a.money}, {"addMoney", a.money - before}, {"addSavingPotMoney", toPot}};
     answer.fields.update(PotFields(a));
   });
+  Metrics::Global().CountCoins(source, issued);
+  return result;
 }
 
 void Economy::AddCashCounts(StoreSession& s, const Account& a, std::int64_t now, json& fields) const {
@@ -292,7 +302,8 @@ Answer Economy::CashInfo(const std::string& token) {
 }
 
 Answer Economy::ApplyCash(const std::string& token, int optionId, const std::string& requestId) {
-  return ForPlayer(token, [&](StoreSession& s, Account& a, std::int64_t now, Answer& answer) {
+  const char* status = nullptr;
+  Answer result = ForPlayer(token, [&](StoreSession& s, Account& a, std::int64_t now, Answer& answer) {
     // Keyed by player too, so that one player's ids never answer another's application.
     const std::string mine = requestId.empty() ? "" : KeyHash(std::to_string(a.id) + "\n" + requestId);
     if (auto first = mine.empty() ? std::nullopt : s.CashRequestByHash(mine)) {
@@ -330,9 +341,12 @@ Answer Economy::ApplyCash(const std::string& token, int optionId, const std::str
     const std::int64_t id = s.InsertWithdrawal(w);
     SetBalance(s, a, a.money - o->needMoney, ledger::kWithdrawal, "cash/applyCash", std::to_string(id), now);
     s.UpdateAccount(a);
+    status = w.status == WithdrawalStatus::kPaid ? "paid" : "review";
     AddCashCounts(s, a, now, answer.fields);
     if (!mine.empty()) s.PutCashRequest(CashRequest{mine, a.id, id, answer.fields.dump(), now});
   });
+  if (status) Metrics::Global().CountWithdrawal(status);
+  return result;
 }
 
 Answer Economy::CashRecords(const std::string& token) {
@@ -358,7 +372,8 @@ Answer Economy::CashRecords(const std::string& token) {
 }
 
 Answer Economy::ReceiveSavingPot(const std::string& token) {
-  return ForPlayer(token, [&](StoreSession& s, Account& a, std::int64_t now, Answer& answer) {
+  std::int64_t issued = 0;
+  Answer result = ForPlayer(token, [&](StoreSession& s, Account& a, std::int64_t now, Answer& answer) {
     if (CollectStatus(a) == 1) {
       answer = Answer::Fail(ResultCode::kSavingPotUnavailable);
       return;
@@ -368,9 +383,12 @@ Answer Economy::ReceiveSavingPot(const std::string& token) {
     a.potUsable = 0;
     a.potTakenToday = true;
     s.UpdateAccount(a);
+    issued = a.money - before;
     answer.fields = json{{"money", a.money}, {"addNum", a.money - before}};
     answer.fields.update(PotFields(a));
   });
+  Metrics::Global().CountCoins(ledger::kPot, issued);
+  return result;
 }
 
 }  // namespace server

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "server/economy/Economy.h"
+#include "server/metrics/Metrics.h"
 #include "server/store/sqlite/SqliteStore.h"
 
 namespace server {
@@ -184,6 +185,46 @@ TEST(DayClockTest, FormatsAndSplitsDaysInTheZone) {
   DayClock west(-300);
   EXPECT_EQ(west.Format(0), "1969-12-31 19:00:00");
   EXPECT_EQ(west.DayOf(0), -1);
+}
+
+}  // namespace
+}  // namespace server
+
+namespace server {
+namespace {
+
+TEST_F(EconomyTest, CoinsIssuedAndWithdrawalsAreCountedByTheirSourceAndStatus) {
+  m_config.cashOptions = {{1, "0.3元", "0.3元", 100, 5, 5, false}, {2, "1元", "1元", 100, 5, 5, true}};
+  Economy& e = Open();
+  Metrics& m = Metrics::Global();
+  const auto first = m.CoinsIssued("signup"), video = m.CoinsIssued("video"), wheel = m.CoinsIssued("wheel");
+  const auto pot = m.CoinsIssued("pot");
+  const auto paid = m.Withdrawals("paid"), review = m.Withdrawals("review");
+
+  std::string token = SignIn("tap-counted");
+  SignIn("tap-counted");  // the same account again: nothing new issued
+  EXPECT_EQ(m.CoinsIssued("signup") - first, m_config.firstCoins);
+  ASSERT_TRUE(Watch(token).ok());
+  EXPECT_EQ(m.CoinsIssued("video") - video, 100);
+  Answer draw = e.LuckyDraw(token);
+  ASSERT_TRUE(draw.ok());
+  Answer won = e.VideoComplete(token, draw.fields["videoKey"], draw.fields["videoKey2"]);
+  ASSERT_TRUE(won.ok());
+  EXPECT_EQ(m.CoinsIssued("wheel") - wheel, won.fields["addMoney"].get<std::int64_t>());
+  // A refused claim issues nothing.
+  EXPECT_FALSE(e.VideoComplete(token, draw.fields["videoKey"], draw.fields["videoKey2"]).ok());
+  EXPECT_EQ(m.CoinsIssued("wheel") - wheel, won.fields["addMoney"].get<std::int64_t>());
+
+  m_now += 2 * kHour;  // the pot matures overnight
+  ASSERT_TRUE(e.ReceiveSavingPot(token).ok());
+  EXPECT_GT(m.CoinsIssued("pot") - pot, 0);
+
+  EXPECT_TRUE(e.ApplyCash(token, 1, "once").ok());
+  EXPECT_TRUE(e.ApplyCash(token, 1, "once").ok());  // a resend: answered again, made once
+  EXPECT_TRUE(e.ApplyCash(token, 2).ok());
+  EXPECT_FALSE(e.ApplyCash(token, 99).ok());
+  EXPECT_EQ(m.Withdrawals("paid") - paid, 1u);
+  EXPECT_EQ(m.Withdrawals("review") - review, 1u);
 }
 
 }  // namespace

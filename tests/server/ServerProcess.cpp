@@ -70,7 +70,7 @@ std::string ServerProcess::Binary() {
 }
 
 void ServerProcess::Start(const nlohmann::json& config, const std::vector<std::string>& extraArgs) {
-  std::string configFile = m_root + "/config.json";
+  const std::string configFile = ConfigFile();
   std::ofstream(configFile) << config.dump(2);
   int pipeFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
@@ -104,6 +104,10 @@ void ServerProcess::Kill() {
 
 void ServerProcess::Terminate() const {
   if (m_pid > 0) kill(m_pid, SIGTERM);
+}
+
+void ServerProcess::Signal(int signal) const {
+  if (m_pid > 0) kill(m_pid, signal);
 }
 
 int ServerProcess::Wait() {

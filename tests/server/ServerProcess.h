@@ -28,6 +28,10 @@ class ServerProcess {
   void Kill();
   // Sends SIGTERM without waiting; Wait collects the exit status afterwards.
   void Terminate() const;
+  // Sends `signal` (SIGHUP: re-read the configuration).
+  void Signal(int signal) const;
+  // The configuration file Start wrote and the server reads.
+  std::string ConfigFile() const { return m_root + "/config.json"; }
   int Wait();
   // SIGTERM, then waits; returns the exit status (or -1 when it did not exit cleanly).
   int Stop();
