@@ -26,6 +26,8 @@
 #include "server/http/HttpServer.h"
 #include "server/http/RequestLog.h"
 #include "server/metrics/Metrics.h"
+#include "server/metrics/MetricsHandler.h"
+#include "server/metrics/RequestFormat.h"
 #include "server/store/DataDir.h"
 #include "server/store/NodeSettings.h"
 #include "server/store/postgres/PgStore.h"
@@ -37,7 +39,7 @@ constexpr const char* kUsage =
     "usage:\n"
     "  tesmaru-server serve --listen HOST:PORT (--data DIR | --store postgresql://...)\n"
     "                       [--config FILE] [--adopt-config] [--tls-cert FILE --tls-key FILE]\n"
-    "                       [--parent PID]\n"
+    "                       [--metrics-listen HOST:PORT] [--log-format text|json] [--parent PID]\n"
     "  tesmaru-server admin (--data DIR | --store postgresql://...) [--json] players | withdrawals |\n"
     "                       approve ID |\n"
     "                       reject ID | grant UUID COINS | disable UUID | enable UUID | audit\n";
@@ -116,7 +118,7 @@ void Reload(server::LiveApi& api, const std::string& configFile, const server::L
 }
 
 int Serve(const std::vector<std::string>& args) {
-  std::string listen, dataDir, storeUrl, configFile, cert, key, parent;
+  std::string listen, dataDir, storeUrl, configFile, cert, key, parent, metricsListen, logFormat = "text";
   bool adoptConfig = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     auto value = [&](std::string& out) {
@@ -134,6 +136,8 @@ int Serve(const std::vector<std::string>& args) {
     else if (a == "--tls-cert") ok = value(cert);
     else if (a == "--tls-key") ok = value(key);
     else if (a == "--parent") ok = value(parent);
+    else if (a == "--metrics-listen") ok = value(metricsListen);
+    else if (a == "--log-format") ok = value(logFormat);
     else return Usage("unknown option " + a);
     if (!ok) return Usage(a + " needs a value");
   }
@@ -144,6 +148,12 @@ int Serve(const std::vector<std::string>& args) {
   if (!dataDir.empty() && !storeUrl.empty()) return Usage("--data and --store name two stores; give one");
   if (!storeUrl.empty() && !server::PgStore::IsUrl(storeUrl))
     return Usage("--store needs a postgresql:// address");
+  // The figures go on a listener of their own (plain HTTP; keep it on a private address).
+  server::http::Listen metricsWhere;
+  metricsWhere.name = "metrics";
+  if (!metricsListen.empty() && !SplitHostPort(metricsListen, metricsWhere.host, metricsWhere.port))
+    return Usage("--metrics-listen needs HOST:PORT");
+  if (logFormat != "text" && logFormat != "json") return Usage("--log-format is text or json");
   pid_t parentPid = 0;
   if (!parent.empty()) {
     if (parent.size() > 9 || parent.find_first_not_of("0123456789") != std::string::npos || std::stol(parent) < 2)
@@ -236,11 +246,25 @@ int Serve(const std::vector<std::string>& args) {
   }
   server::ApiHandler api(live);
   server::http::RequestLog requestLog;
+  requestLog.SetFormatter(server::MakeRequestFormatter(
+      logFormat == "json" ? server::LogFormat::kJson : server::LogFormat::kText, server::Metrics::Global()));
   server::http::HttpServer http(HttpOptions(config), requestLog);
   const int port = http.AddListener(where, std::ref(api), error, &server::ApiHandler::RunsInline);
   if (port == 0) {
     engine::Log::Error(error);
     return 1;
+  }
+  if (!metricsListen.empty()) {
+    // Rendering the figures never waits on the store: it runs on the I/O threads.
+    const int metricsPort = http.AddListener(metricsWhere, server::MakeMetricsHandler(server::Metrics::Global()), error,
+                                             [](const server::http::Request&) { return true; });
+    if (metricsPort == 0) {
+      engine::Log::Error("metrics: " + error);
+      return 1;
+    }
+    const std::string host =
+        metricsWhere.host.find(':') != std::string::npos ? "[" + metricsWhere.host + "]" : metricsWhere.host;
+    engine::Log::Info("metrics on http://" + host + ":" + std::to_string(metricsPort) + "/metrics");
   }
   std::string shown = where.host.find(':') != std::string::npos ? "[" + where.host + "]" : where.host;
   // The agreement links in the client parameters point at this server's own pages.

@@ -1,13 +1,16 @@
-// The metrics exposition: what is counted shows up in the Prometheus text format, and the
-// handler answers only GET /metrics.
+// The metrics exposition: what is counted shows up in the Prometheus text format, the
+// handler answers only GET /metrics, and the request log counts and writes each request.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "server/metrics/Metrics.h"
 #include "server/metrics/MetricsHandler.h"
+#include "server/metrics/RequestFormat.h"
 
 namespace server {
 namespace {
@@ -102,6 +105,77 @@ TEST(MetricsTest, TheHandlerAnswersGetMetricsOnly) {
       EXPECT_EQ(response.headers.Get("Allow"), "GET, HEAD");
     }
   }
+}
+
+}  // namespace
+}  // namespace server
+
+namespace server {
+namespace {
+
+http::RequestRecord Record(std::string_view listener, std::string_view path, int status, std::string_view code) {
+  http::RequestRecord r;
+  r.listener = listener;
+  r.method = "POST";
+  r.path = path;
+  r.peer = "127.0.0.1";
+  r.status = status;
+  r.code = code;
+  r.ms = 1.234;
+  return r;
+}
+
+TEST(RequestFormatTest, OnlyAnsweredEndpointsNameALabelSoCallersCannotMakeUpNewOnes) {
+  struct Case {
+    const char* listener;
+    const char* path;
+    int status;
+    const char* code;
+    const char* label;
+  };
+  for (const Case& c : {Case{"api", "/qelvorn_2/ad/startVideo", 200, "0", "ad/startVideo"},
+                        Case{"api", "/qelvorn_2/ad/startVideo", 200, "1005", "ad/startVideo"},
+                        Case{"api", "/qelvorn_2/made/up", 404, "", "other"},
+                        Case{"api", "/qelvorn_2/made/up", 405, "", "other"},
+                        Case{"api", "/anything", 404, "", "other"},
+                        Case{"api", "/healthz", 200, "", "healthz"},
+                        Case{"api", "/pages/privacy.html", 200, "", "pages"},
+                        Case{"metrics", "/metrics", 200, "", "metrics"}}) {
+    EXPECT_EQ(EndpointLabel(Record(c.listener, c.path, c.status, c.code)), c.label) << c.path << " " << c.status;
+  }
+}
+
+TEST(RequestFormatTest, JsonLinesAreOneValidObjectEvenForHostileText) {
+  http::RequestRecord r = Record("api", "/qelvorn_2/ad/startVideo\n\"x", 200, "0");
+  r.note = "bad \xff\xfe bytes \"quoted\"\n{";
+  const std::string line = JsonLogLine(r);
+  EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+  const auto doc = nlohmann::json::parse(line, nullptr, false);
+  ASSERT_TRUE(doc.is_object()) << line;
+  EXPECT_EQ(doc["path"], "/qelvorn_2/ad/startVideo\n\"x");
+  EXPECT_EQ(doc["status"], 200);
+  EXPECT_EQ(doc["code"], "0");
+  EXPECT_DOUBLE_EQ(doc["ms"].get<double>(), 1.23);
+  EXPECT_EQ(doc["level"], "info");
+  EXPECT_EQ(doc["time"].get<std::string>().back(), 'Z');
+  EXPECT_NE(doc["note"].get<std::string>().find("\"quoted\""), std::string::npos);
+
+  http::RequestRecord refused = Record("api", "/x", 400, "");
+  refused.ms = -1;
+  const auto plain = nlohmann::json::parse(JsonLogLine(refused));
+  EXPECT_TRUE(plain["code"].is_null());
+  EXPECT_TRUE(plain["ms"].is_null());
+  EXPECT_FALSE(plain.contains("note"));
+}
+
+TEST(RequestFormatTest, TheFormatterCountsEveryRequestAndWritesTheChosenFormat) {
+  Metrics m;
+  const auto text = MakeRequestFormatter(LogFormat::kText, m);
+  const auto json = MakeRequestFormatter(LogFormat::kJson, m);
+  const http::RequestRecord r = Record("api", "/qelvorn_2/login/tapLogin", 200, "0");
+  EXPECT_EQ(text(r), http::RequestLog::TextLine(r));
+  EXPECT_EQ(json(r).front(), '{');
+  EXPECT_EQ(m.Requests("login/tapLogin", 200, "0"), 2u);
 }
 
 }  // namespace
