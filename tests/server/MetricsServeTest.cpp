@@ -1,11 +1,7 @@
 // The running server's figures: on their own listener only, counting the requests it
 // answered and the coins it issued, with one JSON object per request in the log.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/server/GameClient.h"
+#include "tests/server/LoopbackSocket.h"
 #include "tests/server/ServerProcess.h"
 
 namespace server::test {
@@ -25,22 +22,16 @@ namespace {
 
 // GET `path` on a loopback port with "Connection: close"; the whole answer, "" on failure.
 std::string Get(int port, const std::string& path) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  timeval limit{10, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  const int fd = ConnectLoopbackWithTimeout(port);
   std::string answer;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+  if (fd >= 0) {
     const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
     if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
       char buffer[8192];
       for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
     }
   }
-  close(fd);
+  if (fd >= 0) close(fd);
   return answer;
 }
 

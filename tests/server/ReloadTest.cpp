@@ -1,11 +1,5 @@
 // SIGHUP re-reads the configuration file: a valid one is in force for the next requests and
 // no connection is dropped; a bad one is refused with the member named and the old one stays.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,6 +10,7 @@
 
 #include "platform/crypto/Crypto.h"
 #include "tests/server/GameClient.h"
+#include "tests/server/LoopbackSocket.h"
 #include "tests/server/ServerProcess.h"
 
 namespace server::test {
@@ -26,19 +21,7 @@ using nlohmann::json;
 // One keep-alive connection that sends a request and reads its whole answer.
 class KeepAlive {
  public:
-  explicit KeepAlive(int port) {
-    m_fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    timeval limit{10, 0};
-    setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    if (connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-      close(m_fd);
-      m_fd = -1;
-    }
-  }
+  explicit KeepAlive(int port) : m_fd(ConnectLoopbackWithTimeout(port)) {}
   ~KeepAlive() {
     if (m_fd >= 0) close(m_fd);
   }
