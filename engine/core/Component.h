@@ -28,6 +28,8 @@ class Component : public Object {
   template <typename T> T* GetComponentInParent(bool includeInactive = false) const;
 
   bool IsPendingDestroy() const override;
+  // Destroy was called on this component itself (not on its object or an ancestor).
+  bool isMarkedForDestroy() const { return m_pendingDestroy; }
 
  protected:
   Component() = default;

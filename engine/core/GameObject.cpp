@@ -59,6 +59,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
   go->m_parent = p;
   p->m_children.push_back(std::move(owned));
   p->m_transform->Touch();
+  go->m_transform->MarkLayoutStale();
   w.NotifyChildrenChanged(p);
   return go;
 }

@@ -22,6 +22,14 @@ uint64_t Transform::globalVersion() { return g_globalVersion; }
 void Transform::Touch() {
   ++m_version;
   ++g_globalVersion;
+  MarkLayoutStale();
+}
+
+void Transform::MarkLayoutStale() {
+  m_layout.stale = true;
+  // Up to the root every time: a subtree moved under a new parent may carry marks its new
+  // ancestors lack, so stopping at the first marked one would miss them.
+  for (Transform* t = this; t; t = t->parent()) t->m_layout.staleBelow = true;
 }
 
 void Transform::SetLocalPosition(Vec3 p) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Quaternion.h"
+#include "engine/core/Rect.h"
 #include "engine/core/Vec2.h"
 #include "engine/core/Vec3.h"
 
@@ -84,6 +85,24 @@ class Transform final : public Component {
   // Raised by every change of any transform anywhere: unchanged means no layout is stale.
   static uint64_t globalVersion();
 
+  // Bookkeeping of the UI layout, which alone interprets it: what layout last computed and
+  // wrote here, and whether this transform (or one below it) changed since. Every change
+  // of the transform marks it stale and its ancestors as having a stale descendant, so
+  // layout visits only the paths that lead to changes.
+  struct LayoutState {
+    bool stale = true;          // changed since layout last placed it
+    bool staleBelow = true;     // this or a descendant is stale
+    uint32_t epoch = 0;         // the layout generation the values below belong to
+    Vec2 position;              // local x, y layout last wrote
+    Vec2 anchoredPosition;      // the anchored position that was computed from
+    uint64_t parent = 0;        // instance id of the parent at that time
+    Rect rect;                  // the rect computed for it then
+  };
+  LayoutState& layoutState() { return m_layout; }
+  // Marks this transform for layout without changing it (a new child, a layout input that
+  // is not transform data).
+  void MarkLayoutStale();
+
  private:
   friend class GameObject;
   friend class World;
@@ -99,6 +118,7 @@ class Transform final : public Component {
   Vec2 m_sizeDelta{100.0f, 100.0f};
   Vec2 m_anchoredPosition;
   uint64_t m_version = 0;
+  LayoutState m_layout;
 };
 
 }  // namespace engine

@@ -7,6 +7,10 @@
 
 namespace engine {
 
+ContentSizeFitter::ContentSizeFitter() { RectLayout::RegisterDriver(this); }
+
+ContentSizeFitter::~ContentSizeFitter() { RectLayout::UnregisterDriver(this); }
+
 void ContentSizeFitter::Fit() {
   if (!enabled() || (horizontalFit == FitMode::Unconstrained && verticalFit == FitMode::Unconstrained)) return;
   Transform* t = transform();

@@ -7,6 +7,9 @@ namespace engine {
 
 class ContentSizeFitter : public Behaviour {
  public:
+  ContentSizeFitter();
+  ~ContentSizeFitter() override;
+
   enum class FitMode { Unconstrained = 0, PreferredSize = 2 };
 
   FitMode horizontalFit = FitMode::Unconstrained;

@@ -6,6 +6,10 @@
 
 namespace engine {
 
+LayoutGroup::LayoutGroup() { RectLayout::RegisterDriver(this); }
+
+LayoutGroup::~LayoutGroup() { RectLayout::UnregisterDriver(this); }
+
 std::vector<Transform*> LayoutGroup::LayoutChildren() const {
   std::vector<Transform*> out;
   Transform* t = transform();

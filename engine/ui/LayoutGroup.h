@@ -15,6 +15,9 @@ namespace engine {
 
 class LayoutGroup : public Behaviour {
  public:
+  LayoutGroup();
+  ~LayoutGroup() override;
+
   float paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
   // Where the block of children sits when it is smaller than the room inside the padding.
   TextAnchor childAlignment = TextAnchor::UpperLeft;

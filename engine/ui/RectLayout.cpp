@@ -1,6 +1,6 @@
 #include "engine/ui/RectLayout.h"
 
-#include <unordered_map>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -14,19 +14,16 @@ namespace engine {
 
 namespace {
 
-struct Written {
-  Vec2 position;          // local x, y layout last wrote
-  Vec2 anchoredPosition;  // anchored position it was computed from
-  uint64_t parent = 0;    // instance id of the parent at that time
-};
-
-std::unordered_map<uint64_t, Written>& WrittenTable() {
-  static std::unordered_map<uint64_t, Written> table;
-  return table;
-}
-
+// Bumped by Reset: layout state stored under an older epoch counts as never written.
+uint32_t s_epoch = 1;
 uint64_t s_appliedVersion = ~uint64_t{0};
 int s_appliedFrame = -1;
+int s_placed = 0;
+
+std::vector<Behaviour*>& Drivers() {
+  static std::vector<Behaviour*> drivers;
+  return drivers;
+}
 
 bool NearlyEqual(Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f; }
 
@@ -50,48 +47,94 @@ void Place(const Transform* t, const Rect& parentRect, Vec2& size, Vec2& referen
   reference = amin + Vec2::Scale(amax - amin, t->pivot());
 }
 
-// Set when a pass meets a fitter or a layout group: only then can a later node change a
-// size an earlier one used, and a further pass be needed.
-bool s_sawLayoutDriver = false;
-
-void LayoutNode(Transform* t, const Rect& parentRect, uint64_t parentId) {
-  Rect own;
-  GameObject* go = t->gameObject();
-  ContentSizeFitter* fitter = nullptr;
-  LayoutGroup* group = nullptr;
-  bool hasCanvas = false;
-  for (size_t i = 1; i < go->componentCount(); ++i) {  // [0] is the transform
-    Component* c = go->GetComponentAt(i);
-    if (!fitter) fitter = dynamic_cast<ContentSizeFitter*>(c);
-    if (!group) group = dynamic_cast<LayoutGroup*>(c);
-    hasCanvas = hasCanvas || dynamic_cast<Canvas*>(c);
-  }
-  if (fitter || group) s_sawLayoutDriver = true;
-  if (fitter) fitter->Fit();
-  if (hasCanvas && CanvasRect(t, own)) {
-  } else if (t->isRect()) {
-    Vec2 size, reference;
-    Place(t, parentRect, size, reference);
-    own = OwnRect(size, t->pivot());
-    Vec3 local = t->localPosition();
-    Vec2 anchored = t->anchoredPosition();
-    Vec2 target = reference + anchored;
-    auto& table = WrittenTable();
-    auto it = table.find(t->instanceId());
-    if (it != table.end() && NearlyEqual(anchored, it->second.anchoredPosition) &&
-        (!NearlyEqual(local.xy(), it->second.position) || it->second.parent != parentId)) {
-      // Moved by code or given a new parent: the position stands, the anchored one follows.
-      target = local.xy();
-      anchored = target - reference;
-      t->SetAnchoredPosition(anchored);
+// Places `t` when it is stale (or `force`), then goes down: into every child when its rect
+// changed, else only into children with something stale below them.
+void LayoutNode(Transform* t, const Rect& parentRect, uint64_t parentId, bool force) {
+  Transform::LayoutState& state = t->layoutState();
+  const bool known = state.epoch == s_epoch;
+  const bool stale = force || state.stale || !known;
+  if (!stale && !state.staleBelow) return;
+  Rect own = state.rect;
+  bool rectChanged = false;
+  if (stale) {
+    ++s_placed;
+    GameObject* go = t->gameObject();
+    ContentSizeFitter* fitter = nullptr;
+    LayoutGroup* group = nullptr;
+    bool hasCanvas = false;
+    for (size_t i = 1; i < go->componentCount(); ++i) {  // [0] is the transform
+      Component* c = go->GetComponentAt(i);
+      if (!fitter) fitter = dynamic_cast<ContentSizeFitter*>(c);
+      if (!group) group = dynamic_cast<LayoutGroup*>(c);
+      hasCanvas = hasCanvas || dynamic_cast<Canvas*>(c);
     }
-    if (!NearlyEqual(local.xy(), target)) t->SetLocalPosition({target.x, target.y, local.z});
-    table[t->instanceId()] = {target, anchored, parentId};
-  } else {
-    own = Rect{};
+    if (fitter) fitter->Fit();
+    if (hasCanvas && CanvasRect(t, own)) {
+    } else if (t->isRect()) {
+      Vec2 size, reference;
+      Place(t, parentRect, size, reference);
+      own = OwnRect(size, t->pivot());
+      Vec3 local = t->localPosition();
+      Vec2 anchored = t->anchoredPosition();
+      Vec2 target = reference + anchored;
+      if (known && NearlyEqual(anchored, state.anchoredPosition) &&
+          (!NearlyEqual(local.xy(), state.position) || state.parent != parentId)) {
+        // Moved by code or given a new parent: the position stands, the anchored one follows.
+        target = local.xy();
+        anchored = target - reference;
+        t->SetAnchoredPosition(anchored);
+      }
+      if (!NearlyEqual(local.xy(), target)) t->SetLocalPosition({target.x, target.y, local.z});
+      state.position = target;
+      state.anchoredPosition = anchored;
+      state.parent = parentId;
+    } else {
+      own = Rect{};
+    }
+    rectChanged = !known || !(own == state.rect);
+    state.rect = own;
+    state.epoch = s_epoch;
+    // What this node just wrote to itself is placed already.
+    state.stale = false;
+    if (group && group->enabled()) group->Arrange(own);
   }
-  if (group && group->enabled()) group->Arrange(own);
-  for (int i = 0; i < t->childCount(); ++i) LayoutNode(t->GetChild(i), own, t->instanceId());
+  state.staleBelow = false;
+  const uint64_t id = t->instanceId();
+  bool pending = false;
+  for (int i = 0; i < t->childCount(); ++i) {
+    Transform* child = t->GetChild(i);
+    LayoutNode(child, own, id, rectChanged);
+    pending = pending || child->layoutState().staleBelow;
+  }
+  // A child changed again after its visit (a fitter resized it): the next pass sees it.
+  state.staleBelow = pending || state.stale;
+}
+
+// The root canvases of the loaded scenes, inactive ones too.
+std::vector<Canvas*> RootCanvases() {
+  std::vector<Canvas*> roots;
+  for (Canvas* canvas : Canvas::InLoadedScenes(true)) {
+    Transform* t = canvas->transform();
+    if (t->parent() && Canvas::Of(t->parent()->gameObject())) continue;  // laid out by its root canvas
+    roots.push_back(canvas);
+  }
+  return roots;
+}
+
+void LayoutRoots(const std::vector<Canvas*>& roots, bool force) {
+  for (Canvas* canvas : roots) {
+    Transform* t = canvas->transform();
+    Transform* parent = t->parent();
+    // The reference resolution is a plain field: a root whose rect moved is placed whole.
+    Rect rect;
+    const bool resized = CanvasRect(t, rect) && !(rect == t->layoutState().rect);
+    LayoutNode(t, RectLayout::GetRect(parent), parent ? parent->instanceId() : 0, force || resized);
+  }
+}
+
+void MarkDriversStale() {
+  for (Behaviour* driver : Drivers())
+    if (driver->gameObject()) driver->transform()->MarkLayoutStale();
 }
 
 }  // namespace
@@ -114,42 +157,42 @@ Rect RectLayout::GetRectInParent(const Transform* t, const Rect& parentRect) {
 void RectLayout::ApplyTree(Transform* root) {
   if (!root) return;
   Transform* parent = root->parent();
-  LayoutNode(root, GetRect(parent), parent ? parent->instanceId() : 0);
+  LayoutNode(root, GetRect(parent), parent ? parent->instanceId() : 0, true);
 }
 
 void RectLayout::ApplyAll(bool force) {
-  // Transform changes show in the global version; activations and layout-group settings do
-  // not, so the first call of each frame (and a forced one) always lays out.
+  s_placed = 0;
+  // Drivers read inputs that are not transform data, so the first call of each frame (and
+  // a forced one) places them all; later calls place them again only after a transform
+  // changed, as they may depend on it.
   const int frame = Time::frameCount();
-  if (force || frame != s_appliedFrame) s_appliedVersion = ~uint64_t{0};
+  const bool firstOfFrame = frame != s_appliedFrame;
   s_appliedFrame = frame;
+  const auto roots = RootCanvases();
   // A pass can change sizes that an earlier node already used (a fitted row inside a
   // fitted list); a few passes settle it.
-  s_sawLayoutDriver = true;
-  for (int pass = 0; pass < 3 && s_sawLayoutDriver && Transform::globalVersion() != s_appliedVersion; ++pass) {
-    s_appliedVersion = Transform::globalVersion();
-    s_sawLayoutDriver = false;
-    for (Canvas* canvas : Object::FindObjectsOfType<Canvas>(true)) {
-      Transform* t = canvas->transform();
-      if (t->parent() && Canvas::Of(t->parent()->gameObject())) continue;  // laid out by its root canvas
-      ApplyTree(t);
-    }
-  }
-  // Forget objects that are gone, now and then, so the table does not grow without bound.
-  auto& table = WrittenTable();
-  if (table.size() > 4096) {
-    for (auto it = table.begin(); it != table.end();) {
-      ObjectRegistry::Id id{static_cast<uint32_t>(it->first >> 32), static_cast<uint32_t>(it->first)};
-      it = ObjectRegistry::IsAlive(id) ? std::next(it) : table.erase(it);
-    }
+  bool drivers = force || firstOfFrame || Transform::globalVersion() != s_appliedVersion;
+  for (int pass = 0; pass < 3; ++pass) {
+    if (drivers) MarkDriversStale();
+    const uint64_t before = Transform::globalVersion();
+    LayoutRoots(roots, force && pass == 0);
+    // Writes during the pass may have moved what a driver measured already.
+    drivers = !Drivers().empty() && Transform::globalVersion() != before;
+    if (!drivers) break;
   }
   s_appliedVersion = Transform::globalVersion();
 }
 
 void RectLayout::Reset() {
-  WrittenTable().clear();
+  ++s_epoch;
   s_appliedVersion = ~uint64_t{0};
   s_appliedFrame = -1;
 }
+
+void RectLayout::RegisterDriver(Behaviour* driver) { Drivers().push_back(driver); }
+
+void RectLayout::UnregisterDriver(Behaviour* driver) { std::erase(Drivers(), driver); }
+
+int RectLayout::lastPlacedCount() { return s_placed; }
 
 }  // namespace engine

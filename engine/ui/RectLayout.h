@@ -7,11 +7,21 @@
 // Local position and anchored position are two views of one placement. Layout keeps them
 // in step: a changed anchored position moves the object; a local or world position set by
 // code (or a new parent) becomes the new anchored position, as if set through it.
+//
+// Layout is incremental. A transform that changed is marked stale (Transform::Touch) and
+// its ancestors learn that something below them is; a pass walks only those paths, places
+// what is stale and goes down a whole subtree only where a rect's size changed. Layout
+// drivers (layout groups, content size fitters) read inputs that are not transform data
+// (their own settings, texts, which children are active), so every driver is placed again
+// in the first pass of each frame and in any pass after a transform changed.
+#include <vector>
+
 #include "engine/core/Rect.h"
 #include "engine/core/Vec2.h"
 
 namespace engine {
 
+class Behaviour;
 class Transform;
 
 class RectLayout {
@@ -29,6 +39,12 @@ class RectLayout {
   static void ApplyAll(bool force = false);
   // Forgets what layout wrote (tests and world teardown).
   static void Reset();
+
+  // Layout groups and content size fitters register here while they exist.
+  static void RegisterDriver(Behaviour* driver);
+  static void UnregisterDriver(Behaviour* driver);
+  // How many nodes the last ApplyAll placed (for tests and benchmarks).
+  static int lastPlacedCount();
 };
 
 }  // namespace engine

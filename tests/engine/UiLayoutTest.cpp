@@ -130,6 +130,63 @@ TEST_F(UiLayoutTest, GridFillsRowsFromTheTopLeft) {
   EXPECT_EQ(g->PreferredSize(), (Vec2{210, 160}));
 }
 
+TEST_F(UiLayoutTest, LayoutPlacesOnlyWhatChangedAndWhatDependsOnIt) {
+  // A panel of 20 fixed-size cells, each holding a label.
+  GameObject* panel = MakeRect("Panel", nullptr, {600, 600});
+  std::vector<GameObject*> cells;
+  for (int i = 0; i < 20; ++i) {
+    cells.push_back(MakeRect("Cell", panel, {50, 50}, {}, {0, 1}, {0, 1}));
+    MakeRect("Label", cells.back(), {40, 20});
+  }
+  Frame(2);
+  RectLayout::ApplyAll();
+  EXPECT_EQ(RectLayout::lastPlacedCount(), 0) << "nothing changed: nothing placed";
+
+  cells[3]->transform()->SetAnchoredPosition({100, -100});
+  RectLayout::ApplyAll();
+  EXPECT_EQ(RectLayout::lastPlacedCount(), 1) << "a moved cell keeps its size: its label stays put";
+  EXPECT_NEAR(cells[3]->transform()->localPosition().x, -300 + 100, 1e-3);
+
+  // The panel's size moves every top-left anchored cell, not their labels.
+  panel->transform()->SetSizeDelta({800, 600});
+  RectLayout::ApplyAll();
+  EXPECT_EQ(RectLayout::lastPlacedCount(), 21);
+  EXPECT_NEAR(cells[3]->transform()->localPosition().x, -400 + 100, 1e-3);
+  EXPECT_NEAR(cells[0]->transform()->localPosition().y, 300, 1e-3);
+
+  // Laid out by the same frame's later pass as before: a row resized by code pushes the
+  // rows below it down before the frame is drawn.
+  GameObject* list = MakeRect("List", nullptr, {400, 0}, {}, {0.5f, 1}, {0.5f, 1}, {0.5f, 1});
+  list->AddComponent<VerticalLayoutGroup>();
+  std::vector<GameObject*> rows;
+  for (int i = 0; i < 3; ++i) rows.push_back(MakeRect("Row", list, {400, 100}));
+  Frame();
+  const float below = rows[2]->transform()->localPosition().y;
+  rows[0]->transform()->SetSizeDelta({400, 150});
+  RectLayout::ApplyAll();
+  EXPECT_NEAR(rows[2]->transform()->localPosition().y, below - 50, 1e-3);
+  // A row switched off frees its room by the next frame's layout, which places drivers first.
+  rows[1]->SetActive(false);
+  Frame();
+  EXPECT_NEAR(rows[2]->transform()->localPosition().y, below - 50 + 100, 1e-3);
+}
+
+TEST_F(UiLayoutTest, CanvasesAreListedInTreeOrderWithoutASearch) {
+  GameObject* second = GameObject::Create("Second");
+  GameObject* holder = GameObject::Create("Holder");
+  GameObject* nested = GameObject::Create("Nested", holder->transform());
+  auto* secondCanvas = second->AddComponent<Canvas>();
+  auto* nestedCanvas = nested->AddComponent<Canvas>();
+  holder->transform()->SetAsFirstSibling();
+  EXPECT_EQ(Canvas::InLoadedScenes(), Object::FindObjectsOfType<Canvas>());
+  EXPECT_EQ(Canvas::InLoadedScenes(), (std::vector<Canvas*>{nestedCanvas, canvas, secondCanvas}));
+  holder->SetActive(false);
+  EXPECT_EQ(Canvas::InLoadedScenes(), (std::vector<Canvas*>{canvas, secondCanvas}));
+  EXPECT_EQ(Canvas::InLoadedScenes(true), Object::FindObjectsOfType<Canvas>(true));
+  Object::DestroyImmediate(second);
+  EXPECT_EQ(Canvas::InLoadedScenes(true), (std::vector<Canvas*>{nestedCanvas, canvas}));
+}
+
 TEST_F(UiLayoutTest, ScreenPointToLocalPointInRectangle) {
   // A rotated, scaled joystick area on a world-space canvas: the conversion undoes all of it.
   canvasObject->transform()->SetLocalPosition({5, -3, 0});
