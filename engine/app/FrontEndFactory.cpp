@@ -18,6 +18,7 @@ std::unique_ptr<FrontEnd> CreateFrontEnd(const FrontEndOptions& options) {
     window.height = options.windowHeight;
     window.title = options.title;
     window.vsync = options.vsync;
+    window.redrawOnChange = options.redrawOnChange;
     auto sdl = std::make_unique<SdlFrontEnd>(window);
     if (!sdl->ok()) return nullptr;
     frontEnd = std::move(sdl);

@@ -16,6 +16,8 @@ struct FrontEndOptions {
   int windowHeight = 960;
   std::string title = "Tesmaru";
   bool vsync = true;
+  // The window draws only frames whose picture changed; false draws every frame.
+  bool redrawOnChange = true;
   // Headless output size in pixels; the reference resolution by default.
   int headlessWidth = 1080;
   int headlessHeight = 1920;

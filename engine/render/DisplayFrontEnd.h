@@ -23,8 +23,17 @@ class DisplayFrontEnd : public FrontEnd {
   // Null when the front end has nothing to draw on (it failed to start).
   virtual Renderer* renderer() = 0;
   InputQueue& input() { return m_input; }
-  // Whether this frame will be drawn; a headless front end draws only frames that are asked for.
+  // Whether this frame will be drawn; a headless front end draws only frames that are asked
+  // for, a window only frames whose picture changed.
   virtual bool WantsFrame() const { return true; }
+  // True when the front end draws a frame only after InvalidateFrame (or a screenshot
+  // request): the UI then compares each frame's drawing with the one shown and invalidates
+  // when they differ, so a still picture costs no drawing at all.
+  virtual bool RedrawsOnChange() const { return false; }
+  // The picture changed (or the window lost its contents): draw the next frame.
+  void InvalidateFrame() { m_frameInvalid = true; }
+  // Frames drawn and shown (for tests and benchmarks).
+  int framesPresented() const { return m_framesPresented; }
   // Turns the platform's text entry (IME, on-screen keyboard) on while an input field edits.
   virtual void SetTextInputActive(bool active) { (void)active; }
 
@@ -43,6 +52,8 @@ class DisplayFrontEnd : public FrontEnd {
   void WritePendingScreenshots();
 
   InputQueue m_input;
+  bool m_frameInvalid = true;
+  int m_framesPresented = 0;
 
  private:
   std::vector<std::string> m_screenshots;

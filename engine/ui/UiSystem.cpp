@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/DisplayFrontEnd.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -40,11 +41,29 @@ UiSystem::UiSystem(Engine& engine)
   s_current = this;
   m_systemIds.push_back(engine.AddSystem(FramePhase::Input, [this] { DispatchInput(); }));
   m_systemIds.push_back(engine.AddSystem(FramePhase::PreRender, [] { RectLayout::ApplyAll(); }));
-  m_systemIds.push_back(engine.AddSystem(FramePhase::Render, [this] {
-    auto* display = dynamic_cast<DisplayFrontEnd*>(&m_engine.frontEnd());
-    if (!display || !display->WantsFrame()) return;
-    if (Renderer* r = display->renderer()) Render(*r);
-  }));
+  // Last of the pre-render systems, so the list sees whatever they changed.
+  m_systemIds.push_back(engine.AddSystem(FramePhase::PreRender, [this] { PrepareFrame(); }, 1 << 30));
+  m_systemIds.push_back(engine.AddSystem(FramePhase::Render, [this] { DrawFrame(); }));
+}
+
+void UiSystem::PrepareFrame() {
+  m_frameBuilt = false;
+  auto* display = dynamic_cast<DisplayFrontEnd*>(&m_engine.frontEnd());
+  if (!display || !display->RedrawsOnChange() || !display->renderer()) return;
+  BuildDrawList(m_frame);
+  m_frameBuilt = true;
+  if (!m_frame.SamePicture(m_shown)) display->InvalidateFrame();
+}
+
+void UiSystem::DrawFrame() {
+  auto* display = dynamic_cast<DisplayFrontEnd*>(&m_engine.frontEnd());
+  if (!display || !display->WantsFrame()) return;
+  Renderer* r = display->renderer();
+  if (!r) return;
+  if (!m_frameBuilt) BuildDrawList(m_frame);
+  m_frameBuilt = false;
+  m_frame.Submit(*r);
+  std::swap(m_frame, m_shown);
 }
 
 UiSystem::~UiSystem() {
@@ -103,7 +122,7 @@ void UiSystem::DispatchInput() {
 
 std::vector<Canvas*> UiSystem::SortedCanvases() {
   std::vector<Canvas*> canvases;
-  for (Canvas* c : Object::FindObjectsOfType<Canvas>())
+  for (Canvas* c : Canvas::InLoadedScenes())
     if (c->isActiveAndEnabled() && IsRootCanvas(c)) canvases.push_back(c);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
@@ -226,27 +245,53 @@ RaycastResult UiSystem::Raycast(Vec2 screen) {
   return best;
 }
 
-void UiSystem::FlushBatch(Renderer& renderer) {
+void UiSystem::FlushBatch(UiDrawList& out) {
   if (m_batchIndices.empty()) return;
+  UiDrawList::Batch b;
+  b.texture = m_batchTexture;
+  if (m_batchTexture) b.textureId = m_batchTexture->id(), b.textureVersion = m_batchTexture->version();
   if (m_batchClip) {
     Letterbox fit = letterbox();
     float x0, y0, x1, y1;
     fit.CanvasToPixel(m_batchClip->xMin(), m_batchClip->yMax(), x0, y0);
     fit.CanvasToPixel(m_batchClip->xMax(), m_batchClip->yMin(), x1, y1);
-    PixelRect clip{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
-                   std::max(0, static_cast<int>(std::ceil(x1) - std::floor(x0))),
-                   std::max(0, static_cast<int>(std::ceil(y1) - std::floor(y0)))};
-    renderer.SetClip(&clip);
-  } else {
-    renderer.SetClip(nullptr);
+    b.clipped = true;
+    b.clip = PixelRect{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                       std::max(0, static_cast<int>(std::ceil(x1) - std::floor(x0))),
+                       std::max(0, static_cast<int>(std::ceil(y1) - std::floor(y0)))};
   }
-  renderer.DrawGeometry(m_batchTexture, m_batchVertices, m_batchIndices);
+  b.firstVertex = static_cast<int>(out.vertices.size());
+  b.vertexCount = static_cast<int>(m_batchVertices.size());
+  b.firstIndex = static_cast<int>(out.indices.size());
+  b.indexCount = static_cast<int>(m_batchIndices.size());
+  out.vertices.insert(out.vertices.end(), m_batchVertices.begin(), m_batchVertices.end());
+  out.indices.insert(out.indices.end(), m_batchIndices.begin(), m_batchIndices.end());
+  out.batches.push_back(b);
   m_batchVertices.clear();
   m_batchIndices.clear();
 }
 
 void UiSystem::Render(Renderer& renderer) {
+  BuildDrawList(m_frame);
+  m_frame.Submit(renderer);
+}
+
+void UiSystem::BuildDrawList(UiDrawList& out) {
+  BuildDrawListOnce(out);
+  // Texts rasterise new glyphs into their font's atlas while the list is built; a batch
+  // listed before that holds the atlas at an older version (and, if the atlas grew,
+  // coordinates into its old size). Built again, every text sees the finished atlas.
+  for (const UiDrawList::Batch& b : out.batches) {
+    if (b.texture && b.texture->version() != b.textureVersion) {
+      BuildDrawListOnce(out);
+      break;
+    }
+  }
+}
+
+void UiSystem::BuildDrawListOnce(UiDrawList& out) {
   RectLayout::ApplyAll();
+  out.Clear();
   Letterbox fit = letterbox();
   m_batchVertices.clear();
   m_batchIndices.clear();
@@ -271,25 +316,24 @@ void UiSystem::Render(Renderer& renderer) {
       if (mesh.currentIndexCount() == 0 || v.alpha <= 0.0f) return;
       const Texture* texture = g->mainTexture();
       if (texture != m_batchTexture || !SameClip(v.clip, m_batchClip)) {
-        FlushBatch(renderer);
+        FlushBatch(out);
         m_batchTexture = texture;
         m_batchClip = v.clip;
       }
       int base = static_cast<int>(m_batchVertices.size());
       const bool tinted = !(g->tint == Color::White());
       for (const UIVertex& src : mesh.vertices()) {
-        UIVertex out = src;
-        if (tinted) out.color = (Color::FromColor32(src.color) * g->tint).ToColor32();
+        UIVertex o = src;
+        if (tinted) o.color = (Color::FromColor32(src.color) * g->tint).ToColor32();
         Vec2 c = v.origin + v.axisX * src.x + v.axisY * src.y;
-        fit.CanvasToPixel(c.x, c.y, out.x, out.y);
-        if (v.alpha < 1.0f) out.color.a = static_cast<uint8_t>(std::lround(out.color.a * std::clamp(v.alpha, 0.0f, 1.0f)));
-        m_batchVertices.push_back(out);
+        fit.CanvasToPixel(c.x, c.y, o.x, o.y);
+        if (v.alpha < 1.0f) o.color.a = static_cast<uint8_t>(std::lround(o.color.a * std::clamp(v.alpha, 0.0f, 1.0f)));
+        m_batchVertices.push_back(o);
       }
       for (int i : mesh.indices()) m_batchIndices.push_back(base + i);
     });
   }
-  FlushBatch(renderer);
-  renderer.SetClip(nullptr);
+  FlushBatch(out);
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/render/Color32.h"
 #include "engine/render/Letterbox.h"
 #include "engine/render/UIVertex.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 
@@ -60,6 +61,8 @@ class UiSystem {
   RaycastResult Raycast(Vec2 screen);
   // Draws every canvas into `renderer`.
   void Render(Renderer& renderer);
+  // What the canvases would draw now, into `out` (the renderer's size decides the fit).
+  void BuildDrawList(UiDrawList& out);
 
   // Colour of the bars outside the canvas and of the canvas background.
   Color32 clearColor{0, 0, 0, 255};
@@ -83,7 +86,12 @@ class UiSystem {
   void WalkNode(Transform* t, const Affine& placement, const Rect& parentRect, std::optional<Rect> clip, float alpha,
                 bool raycastable, const std::function<void(const Visit&)>& visit);
   std::vector<Canvas*> SortedCanvases();
-  void FlushBatch(Renderer& renderer);
+  void FlushBatch(UiDrawList& out);
+  void BuildDrawListOnce(UiDrawList& out);
+  // Before the frame is drawn: for a front end that redraws only on change, builds this
+  // frame's draw list and invalidates the frame when it differs from the one shown.
+  void PrepareFrame();
+  void DrawFrame();
 
   Engine& m_engine;
   EventSystem m_events;
@@ -96,6 +104,11 @@ class UiSystem {
   std::optional<Rect> m_batchClip;
   std::vector<UIVertex> m_batchVertices;
   std::vector<int> m_batchIndices;
+
+  // This frame's list (built by PrepareFrame, or when drawing) and the one last drawn.
+  UiDrawList m_frame;
+  UiDrawList m_shown;
+  bool m_frameBuilt = false;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/app/Engine.h"
@@ -14,6 +15,7 @@
 #include "engine/render/sdl/SdlFrontEnd.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectLayout.h"
 
 namespace engine {
@@ -73,6 +75,46 @@ TEST(RenderWindowFrontEndTest, TranslatesEventsAndDrawsLetterboxed) {
   auto px = [&](int x, int y) { return img.rgba[(static_cast<size_t>(y) * img.width + x) * 4 + 2]; };
   EXPECT_EQ(px(img.width / 2, img.height / 4), 255);
   EXPECT_EQ(px(img.width / 2, img.height * 3 / 4), 0);
+
+  // A still picture is drawn once; a change of colour, place or texture, a window that
+  // must be repainted and a screenshot each draw the next frame.
+  int shown = window->framesPresented();
+  engine.StepFrames(3, 1.0 / 60);
+  EXPECT_EQ(window->framesPresented(), shown) << "nothing changed: nothing drawn";
+  box->GetComponent<Image>()->color = {0, 1, 0, 1};
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(window->framesPresented(), ++shown);
+  ASSERT_TRUE(window->renderer()->ReadPixels(img));
+  EXPECT_EQ(img.rgba[(static_cast<size_t>(img.height / 4) * img.width + img.width / 2) * 4 + 1], 255);
+  for (int i = 0; i < 3; ++i) {
+    box->transform()->SetAnchoredPosition({static_cast<float>(i + 1), 480});
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(window->framesPresented(), ++shown) << "moving: drawn every frame";
+  }
+  GameObject* picture = GameObject::Create("Picture", canvasObject->transform());
+  picture->transform()->SetIsRect(true);
+  auto* raw = picture->AddComponent<RawImage>();
+  raw->texture = std::make_shared<Texture>(4, 4);
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(window->framesPresented(), ++shown);
+  raw->texture->SetPixel(1, 1, {255, 255, 255, 255});
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(window->framesPresented(), ++shown) << "same geometry, new pixels";
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(window->framesPresented(), shown);
+  SDL_Event expose{};
+  expose.type = SDL_WINDOWEVENT;
+  expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+  expose.window.windowID = 1;
+  SDL_PushEvent(&expose);
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(window->framesPresented(), ++shown) << "exposed: painted again";
+  const std::string shot = ::testing::TempDir() + "window-shot.png";
+  window->RequestScreenshot(shot);
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(window->framesPresented(), ++shown);
+  EXPECT_TRUE(PngCodec::ReadFile(shot, img));
+  std::remove(shot.c_str());
 
   SDL_Event quit{};
   quit.type = SDL_WINDOWEVENT;

@@ -14,6 +14,7 @@ void HeadlessFrontEnd::Present() {
   if (!m_drawing) return;
   m_renderer->EndFrame();
   ++m_framesDrawn;
+  ++m_framesPresented;
   WritePendingScreenshots();
   m_drawing = false;
 }

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-SdlFrontEnd::SdlFrontEnd(Options options) {
+SdlFrontEnd::SdlFrontEnd(Options options) : m_redrawOnChange(options.redrawOnChange) {
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // A touch screen already reports touches as mouse events; keep one source of pointers.
@@ -91,6 +91,11 @@ void SdlFrontEnd::PollEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) m_quit = true;
+        // The window lost what it showed, or shows it at another size: paint it again.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+            e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+          InvalidateFrame();
         if (m_engine && e.window.event == SDL_WINDOWEVENT_MINIMIZED) m_engine->SetApplicationPaused(true);
         if (m_engine && e.window.event == SDL_WINDOWEVENT_RESTORED && m_engine->isApplicationPaused())
           m_engine->SetApplicationPaused(false);
@@ -159,14 +164,18 @@ void SdlFrontEnd::PollEvents() {
 }
 
 void SdlFrontEnd::BeginFrame() {
-  if (m_renderer) m_renderer->BeginFrame({0, 0, 0, 255});
+  m_drawing = m_renderer && WantsFrame();
+  if (m_drawing) m_renderer->BeginFrame({0, 0, 0, 255});
 }
 
 void SdlFrontEnd::Present() {
-  if (!m_renderer) return;
+  if (!m_drawing) return;
+  m_drawing = false;
   m_renderer->EndFrame();
   WritePendingScreenshots();
   SDL_RenderPresent(m_renderer->sdl());
+  m_frameInvalid = false;
+  ++m_framesPresented;
 }
 
 }  // namespace engine

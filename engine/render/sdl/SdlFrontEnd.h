@@ -2,7 +2,9 @@
 // The window front end over SDL2: a resizable, high-DPI aware window (portrait 540 × 960 by
 // default) with a vsynced renderer. Mouse and touch become pointer events in drawable
 // pixels; text entry comes from SDL's text input (Ctrl+V pastes); closing the window asks
-// the engine to quit.
+// the engine to quit. A frame is drawn and presented only when its picture changed, the
+// window needs repainting or a screenshot is due; otherwise the window keeps showing the
+// last one.
 #include <SDL.h>
 
 #include <memory>
@@ -20,6 +22,8 @@ class SdlFrontEnd final : public DisplayFrontEnd {
     int height = 960;
     std::string title = "Tesmaru";
     bool vsync = true;
+    // False draws and presents every frame (to compare against).
+    bool redrawOnChange = true;
   };
   explicit SdlFrontEnd(Options options);
   ~SdlFrontEnd() override;
@@ -28,6 +32,8 @@ class SdlFrontEnd final : public DisplayFrontEnd {
   bool ok() const { return m_renderer != nullptr; }
 
   Renderer* renderer() override { return m_renderer.get(); }
+  bool RedrawsOnChange() const override { return m_redrawOnChange; }
+  bool WantsFrame() const override { return !m_redrawOnChange || m_frameInvalid || HasPendingScreenshots(); }
   void SetTextInputActive(bool active) override;
 
   void Attach(Engine& engine) override;
@@ -47,6 +53,8 @@ class SdlFrontEnd final : public DisplayFrontEnd {
   bool m_quit = false;
   bool m_pointerDown = false;
   bool m_sdlStarted = false;
+  bool m_redrawOnChange = true;
+  bool m_drawing = false;
 };
 
 }  // namespace engine

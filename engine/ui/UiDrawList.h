@@ -1,0 +1,42 @@
+#pragma once
+// One frame of UI drawing as the renderer receives it: batches of indexed triangles, each
+// with its texture (and the texture's version, so a changed image counts as a change) and
+// its clip. Two equal lists draw the same picture, which lets a window skip a frame that
+// would show nothing new.
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/PixelRect.h"
+#include "engine/render/UIVertex.h"
+
+namespace engine {
+
+class Renderer;
+class Texture;
+
+struct UiDrawList {
+  struct Batch {
+    const Texture* texture = nullptr;
+    uint64_t textureId = 0;
+    uint64_t textureVersion = 0;
+    bool clipped = false;
+    PixelRect clip;
+    int firstVertex = 0, vertexCount = 0;
+    int firstIndex = 0, indexCount = 0;  // indices count from the batch's first vertex
+  };
+  std::vector<Batch> batches;
+  std::vector<UIVertex> vertices;
+  std::vector<int> indices;
+
+  void Clear() {
+    batches.clear();
+    vertices.clear();
+    indices.clear();
+  }
+  // Draws every batch, clip by clip; leaves the clip cleared.
+  void Submit(Renderer& renderer) const;
+  // Same triangles, colours, textures (at the same version) and clips.
+  bool SamePicture(const UiDrawList& other) const;
+};
+
+}  // namespace engine
