@@ -1,7 +1,6 @@
 #include "engine/assets/Bundle.h"
 
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/BundleManifest.h"
@@ -27,32 +26,46 @@ std::vector<std::weak_ptr<Bundle>>& OpenBundles() {
 Bundle::~Bundle() = default;
 
 std::shared_ptr<Bundle> Bundle::Open(const std::string& filePath) {
-  std::ifstream in(filePath, std::ios::binary);
-  if (!in) {
-    Log::Error("cannot open bundle " + filePath + ": no such file");
-    return nullptr;
-  }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    Log::Error("cannot open bundle " + filePath + ": read error");
-    return nullptr;
-  }
   std::string error;
-  auto bundle = FromBytes(std::move(bytes), filePath, &error);
+  auto bundle = OpenFile(filePath, &error);
   if (!bundle) Log::Error(error);
   return bundle;
 }
 
+std::shared_ptr<Bundle> Bundle::OpenFile(const std::string& filePath, std::string* error) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(filePath, ec)) {
+    if (error) *error = "cannot open bundle " + filePath + ": no such file";
+    return nullptr;
+  }
+  // Entries are read from the file as they are loaded; the bundle holds only its catalog.
+  std::string why;
+  auto archive = ZipArchive::OpenFile(filePath, &why);
+  if (!archive) {
+    if (error) *error = "cannot open bundle " + filePath + ": " + why;
+    return nullptr;
+  }
+  return FromArchive(std::move(archive), filePath, error);
+}
+
 std::shared_ptr<Bundle> Bundle::FromBytes(std::vector<std::uint8_t> bytes, std::string origin,
                                           std::string* error) {
+  std::string why;
+  auto archive = ZipArchive::FromBytes(std::move(bytes), &why);
+  if (!archive) {
+    if (error) *error = "cannot open bundle " + origin + ": " + why;
+    return nullptr;
+  }
+  return FromArchive(std::move(archive), std::move(origin), error);
+}
+
+std::shared_ptr<Bundle> Bundle::FromArchive(std::unique_ptr<ZipArchive> archive, std::string origin,
+                                            std::string* error) {
   auto fail = [&](const std::string& why) -> std::shared_ptr<Bundle> {
     if (error) *error = "cannot open bundle " + origin + ": " + why;
     return nullptr;
   };
   std::string why;
-  auto archive = ZipArchive::FromBytes(std::move(bytes), &why);
-  if (!archive) return fail(why);
   auto catalogBytes = archive->Read("bundle.json", &why);
   if (!catalogBytes) return fail("no catalog (bundle.json)");
   auto catalog = nlohmann::json::parse(catalogBytes->begin(), catalogBytes->end(), nullptr, false);
@@ -107,6 +120,18 @@ std::vector<std::string> Bundle::GetAllAssetNames() const {
 
 std::shared_ptr<Asset> Bundle::Decode(const std::string& name, const CatalogEntry& entry,
                                       std::string* error) const {
+  if (entry.type == AssetType::Font) {
+    // A font stored uncompressed is used where it lies in the file: nothing to inflate or
+    // copy, and only the pages its glyphs need are ever read.
+    if (auto mapped = m_archive->MapStored(entry.file)) {
+      auto font = std::make_shared<Font>(mapped->owner, mapped->bytes, name);
+      if (!font->valid()) {
+        if (error) *error = "not a readable font";
+        return nullptr;
+      }
+      return std::make_shared<FontAsset>(name, std::move(font));
+    }
+  }
   auto bytes = m_archive->Read(entry.file, error);
   if (!bytes) return nullptr;
   auto text = [&] {
@@ -122,7 +147,7 @@ std::shared_ptr<Asset> Bundle::Decode(const std::string& name, const CatalogEntr
     case AssetType::Audio:
       return AudioClip::FromBytes(name, std::move(*bytes), error);
     case AssetType::Texture: {
-      auto texture = Texture::FromPng(*bytes, error);
+      auto texture = Texture::FromPngDeferred(std::move(*bytes), error);
       if (!texture) return nullptr;
       texture->name = name;
       return std::make_shared<TextureAsset>(name, std::move(texture));

@@ -23,7 +23,11 @@ class Bundle {
 
   // Opens a bundle file synchronously; none, with the reason logged as an error, when the
   // file is missing, not a zip archive or has a bad catalog.
+  // Entries are read from the file when loaded (fonts stored uncompressed are mapped from
+  // it), so an open bundle holds its catalog, not its bytes.
   static std::shared_ptr<Bundle> Open(const std::string& filePath);
+  // The same without logging: none with the reason in `error`.
+  static std::shared_ptr<Bundle> OpenFile(const std::string& filePath, std::string* error);
   // Opens a bundle from bytes already read; `origin` names it in messages.
   static std::shared_ptr<Bundle> FromBytes(std::vector<std::uint8_t> bytes, std::string origin,
                                            std::string* error = nullptr);
@@ -64,6 +68,8 @@ class Bundle {
     std::string file;
     std::string image;
   };
+  static std::shared_ptr<Bundle> FromArchive(std::unique_ptr<ZipArchive> archive, std::string origin,
+                                             std::string* error);
   std::shared_ptr<Asset> Decode(const std::string& name, const CatalogEntry& entry,
                                 std::string* error) const;
 

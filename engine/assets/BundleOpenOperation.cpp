@@ -24,20 +24,21 @@ void BundleOpenOperation::Step() {
     if (!m_file) return Finish("cannot open bundle " + m_path + ": no such file");
     m_size = static_cast<std::size_t>(m_file.tellg());
     m_file.seekg(0);
-    m_bytes.reserve(m_size);
   }
-  const std::size_t want = std::min(m_bytesPerStep, m_size - m_bytes.size());
+  const std::size_t want = std::min(m_bytesPerStep, m_size - m_read);
   if (want > 0) {
-    const std::size_t at = m_bytes.size();
-    m_bytes.resize(at + want);
-    m_file.read(reinterpret_cast<char*>(m_bytes.data() + at), static_cast<std::streamsize>(want));
+    m_slice.resize(want);
+    m_file.read(reinterpret_cast<char*>(m_slice.data()), static_cast<std::streamsize>(want));
     if (static_cast<std::size_t>(m_file.gcount()) != want) {
       return Finish("cannot open bundle " + m_path + ": read error");
     }
+    m_read += want;
   }
-  if (m_bytes.size() < m_size) return;
+  if (m_read < m_size) return;
+  m_slice.clear();
+  m_slice.shrink_to_fit();
   std::string error;
-  m_bundle = Bundle::FromBytes(std::move(m_bytes), m_path, &error);
+  m_bundle = Bundle::OpenFile(m_path, &error);
   Finish(m_bundle ? std::string() : error);
 }
 
@@ -45,7 +46,7 @@ float BundleOpenOperation::progress() const {
   if (m_done) return 1.0f;
   if (!m_started || m_size == 0) return 0.0f;
   // The last step (opening the archive) is counted as the final tenth.
-  return 0.9f * static_cast<float>(m_bytes.size()) / static_cast<float>(m_size);
+  return 0.9f * static_cast<float>(m_read) / static_cast<float>(m_size);
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // Opens a bundle file without blocking a frame: each Step() reads the next slice of the
-// file, and the step that reads the last slice opens the archive. A routine steps it once
-// per frame until isDone().
+// file (bringing it into the page cache, so later loads do not wait for the disk), and the
+// step that reads the last slice opens the archive, which then reads its entries from the
+// file. A routine steps it once per frame until isDone().
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -37,7 +38,8 @@ class BundleOpenOperation {
   std::string m_path;
   std::size_t m_bytesPerStep;
   std::ifstream m_file;
-  std::vector<std::uint8_t> m_bytes;
+  std::vector<std::uint8_t> m_slice;
+  std::size_t m_read = 0;
   std::size_t m_size = 0;
   bool m_started = false;
   bool m_done = false;

@@ -156,7 +156,8 @@ bool BundleWriter::WriteZip(const std::string& path, std::string* error) const {
       zip_source_free(source);
       return abandon(file);
     }
-    const bool stored = file.ends_with(".png") || file.ends_with(".ogg");
+    // Already compressed (images, sounds), or used in place from the file (fonts).
+    const bool stored = file.ends_with(".png") || file.ends_with(".ogg") || file.ends_with(".ttf");
     const auto i = static_cast<zip_uint64_t>(index);
     if (zip_set_file_compression(zip, i, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                  stored ? 0 : 9) != 0 ||

@@ -13,7 +13,8 @@ std::shared_ptr<SpriteAtlasAsset> SpriteAtlasAsset::Parse(std::string name,
     return nullptr;
   };
   std::string pngError;
-  auto texture = Texture::FromPng(png, &pngError);
+  // Decoded when first drawn: atlases are bound to views long before (or without) that.
+  auto texture = Texture::FromPngDeferred({png.begin(), png.end()}, &pngError);
   if (!texture) return fail("image: " + pngError);
   texture->name = name;
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);

@@ -31,8 +31,8 @@ class SpriteAtlasAsset : public Asset {
         m_texture(std::move(texture)),
         m_frames(std::move(frames)) {}
 
-  // Reads the sprite list and decodes the image; none (with `error`) when either is bad or
-  // a rectangle leaves the image.
+  // Reads the sprite list and the image's header (the image is decoded when first drawn);
+  // none (with `error`) when either is bad or a rectangle leaves the image.
   static std::shared_ptr<SpriteAtlasAsset> Parse(std::string name, std::string_view json,
                                                  std::span<const std::uint8_t> png,
                                                  std::string* error = nullptr);

@@ -1,8 +1,11 @@
 #pragma once
-// A read-only zip archive held in memory (libzip), read entry by entry.
+// A read-only zip archive (libzip), read entry by entry: either held in memory, or read from
+// its file as entries are asked for, so an open bundle costs its catalog, not its size.
+// Entries stored without compression can be mapped straight from the file.
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,9 @@ class ZipArchive {
   // Takes the archive's bytes; none (with `error`) when they are not a zip archive.
   static std::unique_ptr<ZipArchive> FromBytes(std::vector<std::uint8_t> bytes,
                                                std::string* error);
+  // Opens the archive file and reads its directory; entries are read from the file when
+  // asked for. None (with `error`) when it cannot be opened or is not a zip archive.
+  static std::unique_ptr<ZipArchive> OpenFile(const std::string& path, std::string* error);
 
   bool Contains(const std::string& entry) const;
   // The entry's uncompressed bytes; none when it is absent or cannot be read.
@@ -29,9 +35,19 @@ class ZipArchive {
                                                 std::string* error = nullptr) const;
   std::vector<std::string> EntryNames() const;
 
+  // An entry stored without compression, mapped read-only from the archive's file: the
+  // bytes, valid while `owner` is held (the pages load as they are touched). None when the
+  // archive is not a file, the entry is compressed, or its headers do not add up.
+  struct Mapped {
+    std::shared_ptr<const void> owner;
+    std::span<const std::uint8_t> bytes;
+  };
+  std::optional<Mapped> MapStored(const std::string& entry) const;
+
  private:
   ZipArchive() = default;
   std::vector<std::uint8_t> m_bytes;
+  std::string m_path;
   struct zip* m_zip = nullptr;
 };
 

@@ -3,9 +3,12 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/Log.h"
 
@@ -27,7 +30,17 @@ std::vector<std::shared_ptr<Font>>& Shared() {
 uint64_t GlyphKey(char32_t cp, int size) { return (static_cast<uint64_t>(size) << 32) | cp; }
 }  // namespace
 
-Font::Font(std::vector<uint8_t> ttfBytes, std::string name) : m_name(std::move(name)), m_bytes(std::move(ttfBytes)) {
+Font::Font(std::vector<uint8_t> ttfBytes, std::string name)
+    : m_name(std::move(name)), m_ownedBytes(std::move(ttfBytes)), m_bytes(m_ownedBytes) {
+  Open();
+}
+
+Font::Font(std::shared_ptr<const void> owner, std::span<const uint8_t> bytes, std::string name)
+    : m_name(std::move(name)), m_owner(std::move(owner)), m_bytes(bytes) {
+  Open();
+}
+
+void Font::Open() {
   m_atlas = std::make_shared<Texture>(kInitialAtlas, kInitialAtlas);
   m_atlas->name = "font atlas " + m_name;
   if (TTF_Init() != 0) {
@@ -47,13 +60,23 @@ Font::~Font() {
 }
 
 std::shared_ptr<Font> Font::FromFile(const std::string& path, std::string* error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  // Mapped, not read: a CJK font is megabytes, of which a run touches a few glyphs.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size <= 0) {
+    if (fd >= 0) ::close(fd);
     if (error) *error = "cannot open " + path;
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  auto font = std::make_shared<Font>(std::move(bytes), path);
+  const auto length = static_cast<size_t>(st.st_size);
+  void* base = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (base == MAP_FAILED) {
+    if (error) *error = "cannot open " + path;
+    return nullptr;
+  }
+  std::shared_ptr<const void> owner(base, [length](const void* p) { ::munmap(const_cast<void*>(p), length); });
+  auto font = std::make_shared<Font>(owner, std::span<const uint8_t>(static_cast<const uint8_t*>(base), length), path);
   if (!font->valid()) {
     if (error) *error = "not a readable font: " + path;
     return nullptr;

@@ -21,6 +21,9 @@ class Font {
  public:
   // Keeps a copy of the bytes; check valid() (an unreadable font logs an error and draws nothing).
   explicit Font(std::vector<uint8_t> ttfBytes, std::string name = {});
+  // Reads the font where it lies (a mapped file): `bytes` must stay valid while `owner` is
+  // held, which the font does for its whole life.
+  Font(std::shared_ptr<const void> owner, std::span<const uint8_t> bytes, std::string name = {});
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -57,8 +60,12 @@ class Font {
   bool Pack(int w, int h, int& x, int& y);
   void ClearAtlas();
 
+  void Open();
+
   std::string m_name;
-  std::vector<uint8_t> m_bytes;
+  std::vector<uint8_t> m_ownedBytes;
+  std::shared_ptr<const void> m_owner;
+  std::span<const uint8_t> m_bytes;
   bool m_valid = false;
   std::unordered_map<int, _TTF_Font*> m_sizes;
   std::vector<std::shared_ptr<Font>> m_fallbacks;

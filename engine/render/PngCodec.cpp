@@ -38,6 +38,21 @@ bool PngCodec::Decode(std::span<const uint8_t> bytes, Image& out, std::string* e
   return true;
 }
 
+bool PngCodec::ReadSize(std::span<const uint8_t> bytes, int& width, int& height, std::string* error) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (bytes.empty() || !png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    SetError(error, std::string("not a PNG image: ") + (bytes.empty() ? "no data" : image.message));
+    png_image_free(&image);
+    return false;
+  }
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  png_image_free(&image);
+  return true;
+}
+
 namespace {
 void WriteToVector(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));

@@ -48,14 +48,52 @@ std::shared_ptr<Texture> Texture::FromPngFile(const std::string& path, std::stri
   return texture;
 }
 
+std::shared_ptr<Texture> Texture::FromPngDeferred(std::vector<uint8_t> png, std::string* error) {
+  int width = 0, height = 0;
+  if (!PngCodec::ReadSize(png, width, height, error)) return nullptr;
+  std::shared_ptr<Texture> texture(new Texture());
+  texture->m_width = std::max(1, width);
+  texture->m_height = std::max(1, height);
+  texture->m_id = s_nextId++;
+  texture->m_png = std::move(png);
+  return texture;
+}
+
+void Texture::Decode() const {
+  PngCodec::Image image;
+  std::string error;
+  if (PngCodec::Decode(m_png, image, &error) && image.width == m_width && image.height == m_height) {
+    m_pixels = std::move(image.rgba);
+    return;
+  }
+  Log::Error("Texture " + name + ": " + (error.empty() ? std::string("the image changed size") : error));
+  m_pixels.assign(static_cast<size_t>(m_width) * m_height * 4, 0);
+  // Nothing to decode again: the transparent pixels are what it is now.
+  const_cast<Texture*>(this)->m_png.clear();
+}
+
+void Texture::ReleaseDecodedPixels() const {
+  if (m_png.empty()) return;
+  m_pixels.clear();
+  m_pixels.shrink_to_fit();
+}
+
+void Texture::Detach() {
+  if (m_png.empty()) return;
+  pixels();
+  m_png.clear();
+  m_png.shrink_to_fit();
+}
+
 Color32 Texture::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= m_width || y >= m_height) return {0, 0, 0, 0};
-  const uint8_t* p = &m_pixels[(static_cast<size_t>(y) * m_width + x) * 4];
+  const uint8_t* p = &pixels()[(static_cast<size_t>(y) * m_width + x) * 4];
   return {p[0], p[1], p[2], p[3]};
 }
 
 void Texture::SetPixel(int x, int y, Color32 c) {
   if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+  Detach();
   uint8_t* p = &m_pixels[(static_cast<size_t>(y) * m_width + x) * 4];
   p[0] = c.r;
   p[1] = c.g;
@@ -66,6 +104,7 @@ void Texture::SetPixel(int x, int y, Color32 c) {
 
 bool Texture::SetPixels(std::vector<uint8_t> rgba) {
   if (rgba.size() != static_cast<size_t>(m_width) * m_height * 4) return false;
+  m_png.clear();
   m_pixels = std::move(rgba);
   ++m_version;
   return true;
@@ -75,6 +114,7 @@ void Texture::Blit(int x, int y, int w, int h, const uint8_t* rgba, int pitch) {
   int x0 = std::max(0, x), y0 = std::max(0, y);
   int x1 = std::min(m_width, x + w), y1 = std::min(m_height, y + h);
   if (x0 >= x1 || y0 >= y1) return;
+  Detach();
   for (int row = y0; row < y1; ++row) {
     const uint8_t* src = rgba + static_cast<size_t>(row - y) * pitch + static_cast<size_t>(x0 - x) * 4;
     std::memcpy(&m_pixels[(static_cast<size_t>(row) * m_width + x0) * 4], src, static_cast<size_t>(x1 - x0) * 4);
@@ -85,6 +125,7 @@ void Texture::Blit(int x, int y, int w, int h, const uint8_t* rgba, int pitch) {
 void Texture::Resize(int width, int height) {
   width = std::max(1, width);
   height = std::max(1, height);
+  Detach();
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
   int w = std::min(width, m_width), h = std::min(height, m_height);
   for (int row = 0; row < h; ++row)

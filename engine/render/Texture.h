@@ -1,7 +1,9 @@
 #pragma once
 // An RGBA image kept in memory and drawn by the renderer, which uploads it on first use and
 // again after every change. Shared by sprites, raw images and font atlases through
-// std::shared_ptr; safe to create before any renderer exists.
+// std::shared_ptr; safe to create before any renderer exists. One made from a PNG keeps
+// the compressed bytes and decodes them only when its pixels are first needed (drawn, read
+// or changed), so an image that is never drawn (headless runs) is never decoded.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,10 +31,22 @@ class Texture {
   // Decodes PNG bytes; null (with `error` set) when they are not a readable PNG.
   static std::shared_ptr<Texture> FromPng(std::span<const uint8_t> bytes, std::string* error = nullptr);
   static std::shared_ptr<Texture> FromPngFile(const std::string& path, std::string* error = nullptr);
+  // Reads only the PNG's header now and decodes the pixels when they are first needed;
+  // null (with `error`) when the header is not a PNG's. A body that turns out corrupt
+  // logs an error and leaves the texture transparent.
+  static std::shared_ptr<Texture> FromPngDeferred(std::vector<uint8_t> png, std::string* error = nullptr);
 
   int width() const { return m_width; }
   int height() const { return m_height; }
-  const std::vector<uint8_t>& pixels() const { return m_pixels; }
+  const std::vector<uint8_t>& pixels() const {
+    if (!m_png.empty() && m_pixels.empty()) Decode();
+    return m_pixels;
+  }
+  // Whether the pixels are decoded and held now.
+  bool pixelsResident() const { return !m_pixels.empty(); }
+  // For a texture still as decoded from its PNG: frees the decoded pixels, to be decoded
+  // again when next needed. A renderer that keeps its own copy calls it after uploading.
+  void ReleaseDecodedPixels() const;
 
   Color32 GetPixel(int x, int y) const;  // (0, 0) is the top-left pixel; outside reads clear
   void SetPixel(int x, int y, Color32 c);
@@ -57,9 +71,15 @@ class Texture {
   static void RemoveReleaseListener(int handle);
 
  private:
+  Texture() = default;
+  void Decode() const;
+  // Before a change: the pixels are decoded and the PNG they came from no longer applies.
+  void Detach();
+
   int m_width = 1;
   int m_height = 1;
-  std::vector<uint8_t> m_pixels;
+  mutable std::vector<uint8_t> m_pixels;
+  std::vector<uint8_t> m_png;
   uint64_t m_version = 1;
   uint64_t m_id = 0;
 };

@@ -3,17 +3,21 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include "AssetTestData.h"
 #include "engine/assets/Bundle.h"
 #include "engine/assets/BundleManifest.h"
 #include "engine/assets/BundleOpenOperation.h"
 #include "engine/assets/BundleWriter.h"
+#include "engine/assets/FontAsset.h"
 #include "engine/assets/SpriteAtlasAsset.h"
 #include "engine/assets/TemplateAsset.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/TextureAsset.h"
+#include "engine/assets/ZipArchive.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 
@@ -112,6 +116,47 @@ TEST(AssetBundle, CloseKeepsOrUnloadsLoadedObjects) {
   EXPECT_FALSE(atlas->texture());
   // Objects from the first bundle are not affected by closing the second.
   EXPECT_FALSE(text->isUnloaded());
+}
+
+TEST(AssetBundle, EntriesAreReadFromTheFileAndFontsMappedInPlace) {
+  const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  std::ifstream in(kFont, std::ios::binary);
+  ASSERT_TRUE(in) << kFont;
+  std::vector<std::uint8_t> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  BundleWriter w = SampleWriter();
+  ASSERT_TRUE(w.AddAsset("Latin", AssetType::Font, ttf));
+  ScratchDir dir;
+  ASSERT_TRUE(w.Write(dir / "b.asset"));
+
+  auto archive = ZipArchive::OpenFile(dir / "b.asset", nullptr);
+  ASSERT_TRUE(archive);
+  auto mapped = archive->MapStored("assets/Latin.ttf");
+  ASSERT_TRUE(mapped) << "fonts are stored uncompressed and mapped";
+  EXPECT_TRUE(std::equal(mapped->bytes.begin(), mapped->bytes.end(), ttf.begin(), ttf.end()));
+  EXPECT_FALSE(archive->MapStored("bundle.json")) << "compressed entries are read, not mapped";
+  EXPECT_FALSE(archive->MapStored("assets/none.ttf"));
+  auto inMemory = ZipArchive::FromBytes(w.WriteToMemory(), nullptr);
+  ASSERT_TRUE(inMemory);
+  EXPECT_FALSE(inMemory->MapStored("assets/Latin.ttf")) << "only a file can be mapped";
+  EXPECT_EQ(inMemory->Read("assets/Latin.ttf"), ttf);
+
+  // The font outlives the bundle and the archive that mapped it.
+  std::shared_ptr<FontAsset> font;
+  {
+    auto bundle = Bundle::Open(dir / "b.asset");
+    ASSERT_TRUE(bundle);
+    font = bundle->Load<FontAsset>("Latin");
+    ASSERT_TRUE(font && font->font() && font->font()->valid());
+    EXPECT_EQ(bundle->Load<TextAsset>("phrase")->text(), "\x01\x02scrambled");
+    bundle->Close(false);
+  }
+  archive.reset();
+  mapped.reset();
+  EXPECT_GT(font->font()->GetGlyph(U'A', 32).width, 0);
+  auto fromBytes = Bundle::FromBytes(w.WriteToMemory(), "mem");
+  ASSERT_TRUE(fromBytes);
+  auto copied = fromBytes->Load<FontAsset>("Latin");
+  ASSERT_TRUE(copied && copied->font()->valid());
 }
 
 TEST(AssetBundle, SameAssetsGiveSameBytes) {

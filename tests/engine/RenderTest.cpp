@@ -96,6 +96,55 @@ TEST(RenderTest, PngRoundTripAndBadInput) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(RenderTest, PngTexturesDecodeWhenFirstNeededAndAgainAfterRelease) {
+  PngCodec::Image img{4, 3, std::vector<uint8_t>(4 * 3 * 4)};
+  for (size_t i = 0; i < img.rgba.size(); ++i) img.rgba[i] = static_cast<uint8_t>(i * 7);
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(PngCodec::Encode(img, png));
+
+  auto tex = Texture::FromPngDeferred(png);
+  ASSERT_TRUE(tex);
+  EXPECT_EQ(tex->width(), 4);
+  EXPECT_EQ(tex->height(), 3);
+  EXPECT_FALSE(tex->pixelsResident()) << "the size comes from the header alone";
+  const uint64_t version = tex->version();
+  EXPECT_EQ(tex->pixels(), img.rgba);
+  EXPECT_EQ(tex->version(), version) << "decoding is not a change";
+  tex->ReleaseDecodedPixels();
+  EXPECT_FALSE(tex->pixelsResident());
+  EXPECT_EQ(tex->GetPixel(3, 2), (Color32{img.rgba[44], img.rgba[45], img.rgba[46], img.rgba[47]}));
+
+  // A changed texture is no longer its PNG: its pixels stay.
+  tex->SetPixel(0, 0, {1, 2, 3, 4});
+  tex->ReleaseDecodedPixels();
+  EXPECT_TRUE(tex->pixelsResident());
+  EXPECT_EQ(tex->GetPixel(0, 0), (Color32{1, 2, 3, 4}));
+  EXPECT_EQ(tex->GetPixel(3, 2).r, img.rgba[44]);
+
+  // Drawn through a renderer: uploaded, then the decoded copy is let go.
+  auto drawn = Texture::FromPngDeferred(png);
+  SoftwareRenderer r(8, 8);
+  r.BeginFrame({0, 0, 0, 255});
+  std::vector<UIVertex> v;
+  Quad(v, 0, 0, 8, 8, {255, 255, 255, 255});
+  std::vector<int> idx = {0, 1, 2, 3, 4, 5};
+  r.DrawGeometry(drawn.get(), v, idx);
+  r.EndFrame();
+  EXPECT_FALSE(drawn->pixelsResident());
+
+  // A bad header is refused at once; a corrupt body turns transparent when first needed.
+  std::string error;
+  EXPECT_EQ(Texture::FromPngDeferred({0x89, 'P', 'N', 'G', 1, 2, 3}, &error), nullptr);
+  EXPECT_FALSE(error.empty());
+  std::vector<uint8_t> damaged = png;
+  damaged[damaged.size() - 16] ^= 0xff;  // inside the image data, before the end chunk
+  auto broken = Texture::FromPngDeferred(damaged);
+  ASSERT_TRUE(broken);
+  LogCapture log;
+  EXPECT_EQ(broken->GetPixel(1, 1), (Color32{0, 0, 0, 0}));
+  EXPECT_EQ(log.lines().size(), 1u);
+}
+
 TEST(RenderTest, BadFontsAndPixelsAreRefusedWithoutCrashing) {
   LogCapture log;
   Font junk(std::vector<uint8_t>{1, 2, 3, 4}, "junk.ttf");

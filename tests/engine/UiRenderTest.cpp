@@ -182,12 +182,16 @@ TEST_F(UiRenderTest, HeadlessDrawsOnlyWantedFramesAndWritesScreenshots) {
   Box("Red", nullptr, {200, 200}, {}, {1, 0, 0, 1});
   Frame(3);
   EXPECT_EQ(frontEnd().framesDrawn(), 0);
+  auto* software = dynamic_cast<SoftwareRenderer*>(frontEnd().renderer());
+  ASSERT_NE(software, nullptr);
+  EXPECT_FALSE(software->hasSurface()) << "no picture asked for: no full-size surface";
   auto dir = std::filesystem::temp_directory_path() / ("ui-shot-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::string path = (dir / "main.png").string();
   ASSERT_TRUE(ScreenCapture::CaptureScreenshot(path));
   Frame();
   EXPECT_EQ(frontEnd().framesDrawn(), 1);
+  EXPECT_TRUE(software->hasSurface());
   PngCodec::Image shot;
   ASSERT_TRUE(PngCodec::ReadFile(path, shot));
   EXPECT_EQ(shot.width, 1080);

@@ -4,14 +4,22 @@
 
 namespace engine {
 
-SoftwareRenderer::SoftwareRenderer(int width, int height) : m_width(width), m_height(height) {
-  m_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+SoftwareRenderer::SoftwareRenderer(int width, int height) : m_width(width), m_height(height) {}
+
+bool SoftwareRenderer::EnsureSurface() {
+  if (m_inner) return true;
+  if (m_failed) return false;
+  m_surface = SDL_CreateRGBSurfaceWithFormat(0, m_width, m_height, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = m_surface ? SDL_CreateSoftwareRenderer(m_surface) : nullptr;
   if (!renderer) {
     Log::Error(std::string("Cannot create the software renderer: ") + SDL_GetError());
-    return;
+    if (m_surface) SDL_FreeSurface(m_surface);
+    m_surface = nullptr;
+    m_failed = true;
+    return false;
   }
   m_inner = std::make_unique<SdlRenderer>(renderer);
+  return true;
 }
 
 SoftwareRenderer::~SoftwareRenderer() {
@@ -21,7 +29,7 @@ SoftwareRenderer::~SoftwareRenderer() {
 
 void SoftwareRenderer::BeginFrame(Color32 clear) {
   m_drawCalls = 0;
-  if (m_inner) m_inner->BeginFrame(clear);
+  if (EnsureSurface()) m_inner->BeginFrame(clear);
 }
 
 void SoftwareRenderer::SetClip(const PixelRect* clip) {
@@ -40,7 +48,7 @@ void SoftwareRenderer::EndFrame() {
 }
 
 bool SoftwareRenderer::ReadPixels(PngCodec::Image& out) {
-  if (!m_inner) return false;
+  if (!EnsureSurface()) return false;
   m_inner->EndFrame();
   out.width = m_width;
   out.height = m_height;

@@ -72,6 +72,8 @@ SDL_Texture* SdlRenderer::Resolve(const Texture& texture) {
   if (up.version != texture.version()) {
     SDL_UpdateTexture(up.texture, nullptr, texture.pixels().data(), texture.width() * 4);
     up.version = texture.version();
+    // The renderer holds the image now; one decoded from a PNG need not be kept twice.
+    texture.ReleaseDecodedPixels();
   }
   if (!up.filterSet || up.filter != texture.filter) {
     SDL_SetTextureScaleMode(up.texture, texture.filter == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
