@@ -14,6 +14,10 @@ SdlFrontEnd::SdlFrontEnd(Options options) : m_redrawOnChange(options.redrawOnCha
   // A touch screen already reports touches as mouse events; keep one source of pointers.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // The software renderer draws into the window's own surface; left to itself SDL would
+  // show that surface through an OpenGL texture, loading a GL driver (megabytes, and a
+  // software GL on machines without one) just to copy pixels that X can take directly.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::Error(std::string("Cannot start the video system: ") + SDL_GetError());
     return;
