@@ -32,6 +32,8 @@ const char* LaunchOptions::Usage() {
          "                      would (default 0); for the advert pace a player meets\n"
          "  --summary FILE      where the bot writes its JSON summary\n"
          "  --screenshot-dir DIR  a PNG of each view the first time it is shown, and final.png\n"
+         "  --profile FILE      write the run's start-up CPU time and peak memory as JSON at exit\n"
+         "                      (docs/performance.md)\n"
          "  --help              this text\n";
 }
 
@@ -157,6 +159,12 @@ bool LaunchOptions::Parse(int argc, char** argv, LaunchOptions& out, std::string
       if (!value(out.screenshotDir)) return false;
       if (out.screenshotDir.empty()) {
         error = "--screenshot-dir needs a folder";
+        return false;
+      }
+    } else if (arg == "--profile") {
+      if (!value(out.profileFile)) return false;
+      if (out.profileFile.empty()) {
+        error = "--profile needs a file";
         return false;
       }
     } else if (arg == "--help" || arg == "-h") {

@@ -25,6 +25,7 @@ struct LaunchOptions {
   bool full = false;                     // the bot's full run after its levels
   std::string summaryFile;               // the bot's JSON summary; empty: none
   std::string screenshotDir;             // screenshots of views; empty: none
+  std::string profileFile;               // timing and memory figures of the run; empty: none
   bool help = false;
 
   // False with a message in `error` for an unknown flag, a missing or bad value.

@@ -22,6 +22,7 @@
 #include "DataFolderLock.h"
 #include "InstallLayout.h"
 #include "LaunchOptions.h"
+#include "RunProfile.h"
 #include "ScreenshotRecorder.h"
 #include "client/assets/GameFonts.h"
 #include "client/assets/UPlatform.h"
@@ -130,6 +131,8 @@ int main(int argc, char** argv) {
     std::fputs(LaunchOptions::Usage(), stdout);
     return 0;
   }
+  std::unique_ptr<tesmaru::launcher::RunProfile> profile;
+  if (!options.profileFile.empty()) profile = std::make_unique<tesmaru::launcher::RunProfile>(options.profileFile);
   if (options.logLevel) {
     engine::LogLevel level;
     if (!engine::Log::ParseLevel(*options.logLevel, level)) {
@@ -212,6 +215,7 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   {
     engine::Engine engine(MakeFrontEnd(options.headless));
+    if (profile) profile->AttachTo(engine);
     sdk::StandinSdks::Start(engine, dataDir);
     if (options.sdkConfig && !sdk::StandinSdks::LoadSettingsFile(*options.sdkConfig, error)) {
       return Fail("--sdk-config: " + error, 2);
@@ -287,5 +291,6 @@ int main(int argc, char** argv) {
   tesmaru::UResources::Shutdown();
   engine::AudioSystem::Shutdown();
   engine::Prefs::CloseDefault();
+  if (std::string why; profile && !profile->Write(why) && exitCode == 0) exitCode = Fail(why);
   return exitCode;
 }
