@@ -266,7 +266,10 @@ int main(int argc, char** argv) {
       for (long i = 0; (frames < 0 || i < frames) && !g_stopSignal && !engine.IsQuitRequested(); ++i) {
         const auto frameStart = std::chrono::steady_clock::now();
         engine.Step(kStep);
-        if (bot->wantsRealTime()) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(kStep));
+        // So is a frame that waits for the server: its time-outs count game time, which
+        // must not run ahead of a server that is slow to answer (a loaded machine).
+        if (bot->wantsRealTime() || engine::WebRequestScheduler::Instance().activeCount() > 0)
+          std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(kStep));
       }
     } else if (options.seconds) {
       constexpr double kStep = 1.0 / 60.0;
