@@ -2,14 +2,13 @@
 // software at 540 × 960, and the floor that draws the very same geometry through
 // SDL_RenderGeometry alone. The floor's geometry is recorded from one engine frame, so
 // both draw identical triangles with identical textures.
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/common/GeometryFloor.h"
 #include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -113,85 +112,14 @@ void BM_UiRaycast(benchmark::State& state) {
 }
 BENCHMARK(BM_UiRaycast)->Unit(benchmark::kMicrosecond);
 
-// Records what the UI submits in one frame.
-class RecordingRenderer : public Renderer {
- public:
-  struct Call {
-    const Texture* texture;
-    std::vector<UIVertex> vertices;
-    std::vector<int> indices;
-    bool clipped;
-    PixelRect clip;
-  };
-  int width() const override { return 540; }
-  int height() const override { return 960; }
-  void BeginFrame(Color32) override {}
-  void SetClip(const PixelRect* clip) override {
-    m_clipped = clip != nullptr;
-    if (clip) m_clip = *clip;
-  }
-  void DrawGeometry(const Texture* texture, std::span<const UIVertex> v, std::span<const int> i) override {
-    calls.push_back({texture, {v.begin(), v.end()}, {i.begin(), i.end()}, m_clipped, m_clip});
-  }
-  void EndFrame() override {}
-  bool ReadPixels(PngCodec::Image&) override { return false; }
-  std::vector<Call> calls;
-
- private:
-  bool m_clipped = false;
-  PixelRect m_clip;
-};
-
 // The floor: the recorded triangles and textures, drawn with nothing but SDL.
 void BM_FloorRenderGeometry540x960(benchmark::State& state) {
   Scene scene(540, 960);
-  RecordingRenderer recorder;
+  bench::RecordingRenderer recorder(540, 960);
   scene.ui->Render(recorder);
-
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-  std::map<const Texture*, SDL_Texture*> textures;
-  struct Batch {
-    SDL_Texture* texture;
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
-    bool clipped;
-    SDL_Rect clip;
-  };
-  std::vector<Batch> batches;
-  for (const auto& call : recorder.calls) {
-    SDL_Texture* tex = nullptr;
-    if (call.texture) {
-      auto& slot = textures[call.texture];
-      if (!slot) {
-        slot = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, call.texture->width(),
-                                 call.texture->height());
-        SDL_UpdateTexture(slot, nullptr, call.texture->pixels().data(), call.texture->width() * 4);
-        SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(slot, call.texture->filter == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-      }
-      tex = slot;
-    }
-    Batch b{tex, {}, call.indices, call.clipped, {call.clip.x, call.clip.y, call.clip.width, call.clip.height}};
-    for (const auto& v : call.vertices) b.vertices.push_back({{v.x, v.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {v.u, v.v}});
-    batches.push_back(std::move(b));
-  }
-  for (auto _ : state) {
-    SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    for (const auto& b : batches) {
-      SDL_RenderSetClipRect(renderer, b.clipped ? &b.clip : nullptr);
-      SDL_RenderGeometry(renderer, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()), b.indices.data(),
-                         static_cast<int>(b.indices.size()));
-    }
-    SDL_RenderFlush(renderer);
-  }
-  state.counters["draw_calls"] = static_cast<double>(batches.size());
-  for (auto& [k, t] : textures) SDL_DestroyTexture(t);
-  SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(surface);
+  bench::GeometryFloor floor(recorder, 540, 960);
+  for (auto _ : state) floor.Draw();
+  state.counters["draw_calls"] = static_cast<double>(floor.batchCount());
 }
 BENCHMARK(BM_FloorRenderGeometry540x960)->Unit(benchmark::kMicrosecond);
 
