@@ -14,10 +14,9 @@ namespace {
 void SetError(std::string* error, const std::string& text) {
   if (error) *error = text;
 }
-}  // namespace
 
-bool PngCodec::Decode(std::span<const uint8_t> bytes, Image& out, std::string* error) {
-  png_image image;
+// Reads the header into `image`; false (freed, with `error`) when it is not a PNG's.
+bool BeginRead(std::span<const uint8_t> bytes, png_image& image, std::string* error) {
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (bytes.empty() || !png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
@@ -25,6 +24,13 @@ bool PngCodec::Decode(std::span<const uint8_t> bytes, Image& out, std::string* e
     png_image_free(&image);
     return false;
   }
+  return true;
+}
+}  // namespace
+
+bool PngCodec::Decode(std::span<const uint8_t> bytes, Image& out, std::string* error) {
+  png_image image;
+  if (!BeginRead(bytes, image, error)) return false;
   image.format = PNG_FORMAT_RGBA;
   std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
@@ -40,13 +46,7 @@ bool PngCodec::Decode(std::span<const uint8_t> bytes, Image& out, std::string* e
 
 bool PngCodec::ReadSize(std::span<const uint8_t> bytes, int& width, int& height, std::string* error) {
   png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (bytes.empty() || !png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-    SetError(error, std::string("not a PNG image: ") + (bytes.empty() ? "no data" : image.message));
-    png_image_free(&image);
-    return false;
-  }
+  if (!BeginRead(bytes, image, error)) return false;
   width = static_cast<int>(image.width);
   height = static_cast<int>(image.height);
   png_image_free(&image);

@@ -21,6 +21,14 @@
 namespace engine {
 namespace {
 
+void PushWindowEvent(Uint8 event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = event;
+  e.window.windowID = 1;
+  SDL_PushEvent(&e);
+}
+
 TEST(RenderWindowFrontEndTest, TranslatesEventsAndDrawsLetterboxed) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   // Its GL path would load the system GL stack, which leaks at exit; software is enough here.
@@ -102,11 +110,7 @@ TEST(RenderWindowFrontEndTest, TranslatesEventsAndDrawsLetterboxed) {
   EXPECT_EQ(window->framesPresented(), ++shown) << "same geometry, new pixels";
   engine.Step(1.0 / 60);
   EXPECT_EQ(window->framesPresented(), shown);
-  SDL_Event expose{};
-  expose.type = SDL_WINDOWEVENT;
-  expose.window.event = SDL_WINDOWEVENT_EXPOSED;
-  expose.window.windowID = 1;
-  SDL_PushEvent(&expose);
+  PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
   engine.Step(1.0 / 60);
   EXPECT_EQ(window->framesPresented(), ++shown) << "exposed: painted again";
   const std::string shot = ::testing::TempDir() + "window-shot.png";
@@ -116,11 +120,7 @@ TEST(RenderWindowFrontEndTest, TranslatesEventsAndDrawsLetterboxed) {
   EXPECT_TRUE(PngCodec::ReadFile(shot, img));
   std::remove(shot.c_str());
 
-  SDL_Event quit{};
-  quit.type = SDL_WINDOWEVENT;
-  quit.window.event = SDL_WINDOWEVENT_CLOSE;
-  quit.window.windowID = 1;
-  SDL_PushEvent(&quit);
+  PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
   engine.Step(1.0 / 60);
   EXPECT_TRUE(engine.IsQuitRequested());
   RectLayout::Reset();
