@@ -23,6 +23,7 @@
 #include "server/api/ApiHandler.h"
 #include "server/api/LiveApi.h"
 #include "server/core/ServerConfig.h"
+#include "server/economy/Housekeeper.h"
 #include "server/http/HttpServer.h"
 #include "server/http/RequestLog.h"
 #include "server/metrics/Metrics.h"
@@ -284,7 +285,11 @@ int Serve(const std::vector<std::string>& args) {
     engine::Log::Info(std::string("tesmaru-server stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
     http.Stop();
   });
+  // Lapsed sessions and video keys are purged every minute, not only when someone signs in.
+  std::optional<server::Housekeeper> housekeeper(std::in_place, [&live] { live.Current()->economy.PurgeLapsed(); },
+                                                 60.0);
   bool served = http.Run();
+  housekeeper.reset();
   finished = true;
   if (!served) {
     // Serving failed on its own: wake the waiter so that it can be joined.

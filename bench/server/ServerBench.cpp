@@ -6,6 +6,8 @@
 
 #include "platform/crypto/Crypto.h"
 #include "server/api/ApiRouter.h"
+#include "server/core/KeyHash.h"
+#include "server/economy/Economy.h"
 #include "server/store/sqlite/SqliteStore.h"
 
 namespace {
@@ -62,6 +64,42 @@ void BM_VideoClaimPair(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_VideoClaimPair)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// startVideo for a player drawn at random among range(0) signed-in accounts (non-durable
+// commits), to show how the cost grows with the population.
+void BM_StartVideoAmong(benchmark::State& state) {
+  const int accounts = static_cast<int>(state.range(0));
+  auto dir = std::filesystem::temp_directory_path() / ("tesmaru-bench-" + platform::crypto::RandomHex(4));
+  std::filesystem::create_directories(dir);
+  std::string error;
+  auto store = server::SqliteStore::Open((dir / "bench.db").string(), false, error);
+  server::ServerConfig config = server::ServerConfig::Defaults();
+  config.videosPerDay = 1 << 30;
+  server::Economy economy(config, *store);
+  const std::int64_t now = server::Economy::SystemNow();
+  std::vector<std::string> tokens;
+  store->Transact([&](server::StoreSession& s) {
+    for (int i = 0; i < accounts; ++i) {
+      server::Account a;
+      a.uuid = platform::crypto::RandomHex(16);
+      a.objectId = "bench-" + std::to_string(i);
+      a.money = 2000;
+      a.createdAt = now;
+      a.id = s.InsertAccount(a);
+      tokens.push_back(platform::crypto::RandomHex(16));
+      s.InsertSession(server::KeyHash(tokens.back()), a.id, now + 24 * 3600 * 1000LL);
+    }
+  });
+  std::uint64_t draw = 88172645463325252ULL;
+  for (auto _ : state) {
+    draw ^= draw << 13, draw ^= draw >> 7, draw ^= draw << 17;
+    server::Answer a = economy.StartVideo(tokens[draw % tokens.size()]);
+    if (!a.ok()) state.SkipWithError("startVideo refused");
+  }
+  store.reset();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_StartVideoAmong)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -232,6 +232,7 @@ std::optional<ServerConfig> ServerConfig::FromJson(const json& doc, std::string&
     s.Int("perDay", c.videosPerDay, 0, 1000000);
     s.Number("minWatchSeconds", c.minWatchSeconds, 0, 3600);
     s.Number("keyLifetimeSeconds", c.videoKeyLifetimeSeconds, 0.001, 7.0 * 24 * 3600);
+    s.Int("maxOpenKeys", c.videoMaxOpenKeys, 1, 1000);
     if (const json* units = s.Child("adUnits", json::value_t::array)) {
       std::vector<std::string> list;
       for (const auto& u : *units) {
@@ -321,6 +322,7 @@ json ServerConfig::SharedJson() const {
                 {"perDay", videosPerDay},
                 {"minWatchSeconds", minWatchSeconds},
                 {"keyLifetimeSeconds", videoKeyLifetimeSeconds},
+                {"maxOpenKeys", videoMaxOpenKeys},
                 {"adUnits", rewardedAdUnits}}},
               {"savingPot",
                {{"sharePercent", potSharePercent},

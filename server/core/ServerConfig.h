@@ -56,6 +56,8 @@ class ServerConfig {
   std::vector<std::string> rewardedAdUnits{"rv_tesmaru_01", "rv_tesmaru_02"};
   double minWatchSeconds = 5;
   double videoKeyLifetimeSeconds = 600;
+  // Keys a player may hold unclaimed and unexpired; issuing one more withdraws the oldest.
+  int videoMaxOpenKeys = 20;
 
   int potSharePercent = 20;
   int potDailyCap = 2000;

@@ -116,6 +116,11 @@ Answer Economy::Login(StoreSession& s, Account& a, std::int64_t now) {
   return answer;
 }
 
+void Economy::PurgeLapsed() const {
+  const std::int64_t now = m_clock();
+  m_store.Transact([&](StoreSession& s) { s.DeleteExpired(now); });
+}
+
 Answer Economy::LoginByUuid(const std::string& uuid) {
   Answer answer;
   const std::int64_t now = m_clock();
@@ -218,6 +223,9 @@ Answer Economy::IssueTicket(const std::string& token, TicketKind kind) {
     t.adUnit = units[static_cast<std::size_t>(UniformInt(0, static_cast<std::int64_t>(units.size()) - 1))];
     t.issuedAt = now;
     t.expiresAt = now + ToMs(m_config.videoKeyLifetimeSeconds);
+    // A player holds a bounded number of unclaimed keys: past it the oldest are withdrawn,
+    // so asking for keys without end cannot grow the table.
+    s.TrimOpenTickets(a.id, now, m_config.videoMaxOpenKeys - 1);
     s.InsertTicket(t);
     s.UpdateAccount(a);
     answer.fields = json{{"videoKey", key}, {"videoKey2", t.adUnit}};

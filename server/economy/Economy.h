@@ -23,6 +23,8 @@ class Economy {
   Economy(const ServerConfig& config, Store& store, Clock clock = &Economy::SystemNow);
 
   Answer LoginByUuid(const std::string& uuid);
+  // Deletes lapsed sessions and video keys (run on a timer by Housekeeper, and at logins).
+  void PurgeLapsed() const;
   // Creates the account the first time an objectId is seen.
   Answer TapLogin(const TapProfile& profile);
   Answer StartVideo(const std::string& token);

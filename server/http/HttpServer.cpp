@@ -278,6 +278,9 @@ bool HttpServer::Run() {
   lock.unlock();
   for (auto& context : core.contexts) context->ioc.stop();
   for (auto& t : threads) t.join();
+  // Handler work still running (a store transaction) ends before Run returns, so that the
+  // caller may close the store; work not yet started is dropped with its connection.
+  core.workers().Shutdown();
   return true;
 }
 

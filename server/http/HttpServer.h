@@ -45,7 +45,8 @@ class HttpServer {
   // Binds a listener (before Run). Returns the bound port, or 0 with `error` set.
   int AddListener(const Listen& listen, Handler handler, std::string& error, RunsInline runsInline = {});
   // Serves until Stop, then drains: returns when every connection is closed, or when
-  // stopSeconds have passed since Stop. False if it could not serve at all.
+  // stopSeconds have passed since Stop, and once the handler work under way is done.
+  // False if it could not serve at all.
   bool Run();
   // Stops accepting, answers the requests already received (with "Connection: close"),
   // closes idle connections at once. Safe from any thread, also before Run.

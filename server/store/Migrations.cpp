@@ -167,6 +167,13 @@ const std::vector<Migration>& Migrations() {
         created_at BIGINT NOT NULL);
       CREATE INDEX cash_requests_time ON cash_requests (created_at);
       )sql"},
+      {5, "video keys found by player, for the cap on the keys one holds unclaimed",
+       R"sql(
+      CREATE INDEX video_tickets_account ON video_tickets (account_id, used_at, expires_at);
+      )sql",
+       R"sql(
+      CREATE INDEX video_tickets_account ON video_tickets (account_id, used_at, expires_at);
+      )sql"},
   };
   return list;
 }

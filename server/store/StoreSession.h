@@ -36,6 +36,8 @@ class StoreSession {
   virtual void DeleteExpired(std::int64_t now) = 0;
 
   virtual void InsertTicket(const VideoTicket& ticket) = 0;
+  // Deletes the account's unclaimed keys still valid at `now` but the newest `keep`.
+  virtual void TrimOpenTickets(std::int64_t accountId, std::int64_t now, int keep) = 0;
   virtual std::optional<VideoTicket> TicketByHash(const std::string& keyHash) = 0;
   // Marks an unclaimed key claimed; false when it was claimed already (by any node).
   virtual bool MarkTicketUsed(const std::string& keyHash, std::int64_t now) = 0;

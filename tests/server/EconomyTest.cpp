@@ -114,6 +114,37 @@ TEST_F(EconomyTest, VideoKeyPaysUntilItsLifetimeEnds) {
   EXPECT_EQ(e.VideoComplete(token, a.fields["videoKey"], a.fields["videoKey2"]).code, ResultCode::kVideoKeyUsed);
 }
 
+TEST_F(EconomyTest, UnclaimedKeysAreCappedAndLapsedOnesPurged) {
+  m_config.videoMaxOpenKeys = 3;
+  m_config.videoKeyLifetimeSeconds = 60;
+  Economy& e = Open();
+  std::string token = SignIn("tap-keys");
+  std::vector<Answer> keys;
+  for (int i = 0; i < 5; ++i) {
+    keys.push_back(e.StartVideo(token));
+    ASSERT_TRUE(keys.back().ok());
+    m_now += 1;
+  }
+  auto claim = [&](const Answer& key) {
+    return e.VideoComplete(token, key.fields["videoKey"], key.fields["videoKey2"]).code;
+  };
+  // The two oldest were withdrawn when the fourth and fifth were issued; the newest three pay.
+  EXPECT_EQ(claim(keys[0]), ResultCode::kVideoKeyInvalid);
+  EXPECT_EQ(claim(keys[1]), ResultCode::kVideoKeyInvalid);
+  for (int i = 2; i < 5; ++i) EXPECT_EQ(claim(keys[i]), ResultCode::kOk) << i;
+  // Claimed keys do not count against the cap.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Watch(token).ok());
+
+  // A lapsed key is told apart from an unknown one for a day, then the timer's purge
+  // removes it.
+  Answer lapsed = e.StartVideo(token);
+  m_now += 61 * 1000;
+  EXPECT_EQ(claim(lapsed), ResultCode::kVideoKeyExpired);
+  m_now += 24 * kHour;
+  e.PurgeLapsed();
+  EXPECT_EQ(claim(lapsed), ResultCode::kVideoKeyInvalid);
+}
+
 TEST_F(EconomyTest, KeyIssuedBeforeTheLimitCannotPayPastIt) {
   m_config.videosPerDay = 1;
   Economy& e = Open();

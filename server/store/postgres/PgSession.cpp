@@ -121,6 +121,14 @@ void PgSession::InsertTicket(const VideoTicket& t) {
       {t.keyHash, t.accountId, static_cast<int>(t.kind), t.adUnit, t.prize, t.issuedAt, t.expiresAt, t.usedAt});
 }
 
+void PgSession::TrimOpenTickets(std::int64_t accountId, std::int64_t now, int keep) {
+  m_db.Run(
+      "DELETE FROM video_tickets WHERE key_hash IN (SELECT key_hash FROM video_tickets "
+      "WHERE account_id = $1 AND used_at = 0 AND expires_at > $2 ORDER BY issued_at DESC, key_hash "
+      "OFFSET $3)",
+      {accountId, now, keep});
+}
+
 std::optional<VideoTicket> PgSession::TicketByHash(const std::string& keyHash) {
   PgRows r = m_db.Run(
       "SELECT key_hash, account_id, kind, ad_unit, prize, issued_at, expires_at, used_at "

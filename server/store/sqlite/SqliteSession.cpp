@@ -152,6 +152,17 @@ void SqliteSession::InsertTicket(const VideoTicket& t) {
   st.Run();
 }
 
+void SqliteSession::TrimOpenTickets(std::int64_t accountId, std::int64_t now, int keep) {
+  Prepare(
+      "DELETE FROM video_tickets WHERE key_hash IN (SELECT key_hash FROM video_tickets "
+      "WHERE account_id = ? AND used_at = 0 AND expires_at > ? ORDER BY issued_at DESC, key_hash "
+      "LIMIT -1 OFFSET ?)")
+      .Bind(1, accountId)
+      .Bind(2, now)
+      .Bind(3, std::int64_t{keep})
+      .Run();
+}
+
 std::optional<VideoTicket> SqliteSession::TicketByHash(const std::string& keyHash) {
   auto& st = Prepare(
       "SELECT key_hash, account_id, kind, ad_unit, prize, issued_at, expires_at, used_at "

@@ -28,6 +28,7 @@ class SqliteSession final : public StoreSession {
   void DeleteExpired(std::int64_t now) override;
 
   void InsertTicket(const VideoTicket& ticket) override;
+  void TrimOpenTickets(std::int64_t accountId, std::int64_t now, int keep) override;
   std::optional<VideoTicket> TicketByHash(const std::string& keyHash) override;
   bool MarkTicketUsed(const std::string& keyHash, std::int64_t now) override;
 
