@@ -1,6 +1,7 @@
 // In-process costs of one request: opening and sealing the envelope, and whole
 // endpoint calls through the router on a SQLite store (no HTTP).
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -100,6 +101,44 @@ void BM_StartVideoAmong(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_StartVideoAmong)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// SQLite's own rate of small write transactions (one row updated, one inserted) on the
+// same settings as the store (WAL; range(0) 1: synchronous=FULL, 0: NORMAL): the ceiling
+// for the server's money-changing requests, each of which is one such transaction.
+void BM_SqliteCommit(benchmark::State& state) {
+  auto dir = std::filesystem::temp_directory_path() / ("tesmaru-bench-" + platform::crypto::RandomHex(4));
+  std::filesystem::create_directories(dir);
+  sqlite3* db = nullptr;
+  sqlite3_open((dir / "commit.db").string().c_str(), &db);
+  auto exec = [&](const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); };
+  exec("PRAGMA journal_mode = WAL");
+  exec(state.range(0) ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
+  exec("CREATE TABLE a (id INTEGER PRIMARY KEY, money INTEGER NOT NULL)");
+  exec("CREATE TABLE t (k TEXT PRIMARY KEY, a INTEGER NOT NULL, at INTEGER NOT NULL)");
+  exec("INSERT INTO a VALUES (1, 0)");
+  sqlite3_stmt* update = nullptr;
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "UPDATE a SET money = money + 1 WHERE id = 1", -1, &update, nullptr);
+  sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, 1, ?)", -1, &insert, nullptr);
+  std::int64_t n = 0;
+  for (auto _ : state) {
+    exec("BEGIN IMMEDIATE");
+    sqlite3_step(update);
+    sqlite3_reset(update);
+    const std::string key = platform::crypto::RandomHex(16);
+    sqlite3_bind_text(insert, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(insert, 2, ++n);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+    exec("COMMIT");
+  }
+  state.SetItemsProcessed(state.iterations());
+  sqlite3_finalize(update);
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SqliteCommit)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
