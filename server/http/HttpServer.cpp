@@ -99,6 +99,19 @@ void OnAccept(ServerCore& core, Listener& listener, IoContext& target, error_cod
   Accept(core, listener);
 }
 
+// Calls `what` on every session, each on its own I/O thread.
+void ForEachSession(ServerCore& core, void (SessionBase::*what)()) {
+  for (auto& context : core.contexts) {
+    IoContext* c = context.get();
+    asio::post(c->ioc, [c, what] {
+      // A session may close and leave the set meanwhile: walk a copy.
+      std::vector<SessionBase*> sessions(c->sessions.begin(), c->sessions.end());
+      for (SessionBase* s : sessions)
+        if (c->sessions.count(s)) (s->*what)();
+    });
+  }
+}
+
 void Accept(ServerCore& core, Listener& listener) {
   IoContext& target = *core.contexts[core.nextContext++ % core.contexts.size()];
   listener.acceptor.async_accept(target.ioc, [&core, &listener, &target](error_code ec, tcp::socket socket) {
@@ -249,28 +262,13 @@ bool HttpServer::Run() {
       l->pauseTimer.cancel();
     }
   });
-  for (auto& context : core.contexts) {
-    IoContext* c = context.get();
-    asio::post(c->ioc, [c] {
-      // OnStop may close a session, which removes it from the set: walk a copy.
-      std::vector<SessionBase*> sessions(c->sessions.begin(), c->sessions.end());
-      for (SessionBase* s : sessions)
-        if (c->sessions.count(s)) s->OnStop();
-    });
-  }
+  ForEachSession(core, &SessionBase::OnStop);
   while (core.open() > 0 && std::chrono::steady_clock::now() < deadline)
     core.stopChanged.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)));
   if (core.open() > 0) {
     core.log().Line(LogSeverity::kWarning, "stop deadline reached: closing " + std::to_string(core.open()) +
                                                " connections still open");
-    for (auto& context : core.contexts) {
-      IoContext* c = context.get();
-      asio::post(c->ioc, [c] {
-        std::vector<SessionBase*> sessions(c->sessions.begin(), c->sessions.end());
-        for (SessionBase* s : sessions)
-          if (c->sessions.count(s)) s->ForceClose();
-      });
-    }
+    ForEachSession(core, &SessionBase::ForceClose);
     const auto grace = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     while (core.open() > 0 && std::chrono::steady_clock::now() < grace)
       core.stopChanged.wait_for(lock, std::chrono::milliseconds(20));
