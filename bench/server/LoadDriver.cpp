@@ -29,6 +29,7 @@ struct Options {
   int port = 0;
   int threads = 16;
   double seconds = 10;
+  bool onePlayer = false;  // every connection signs in as the same player: one hot account
 };
 
 std::string g_key;
@@ -69,15 +70,17 @@ double Percentile(std::vector<double>& v, double p) {
 
 int main(int argc, char** argv) {
   Options o;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--host") o.host = argv[i + 1];
-    else if (a == "--port") o.port = std::atoi(argv[i + 1]);
-    else if (a == "--threads") o.threads = std::max(1, std::atoi(argv[i + 1]));
-    else if (a == "--seconds") o.seconds = std::atof(argv[i + 1]);
+    const char* value = i + 1 < argc ? argv[i + 1] : "";
+    if (a == "--one-player") o.onePlayer = true;
+    else if (a == "--host") o.host = value, ++i;
+    else if (a == "--port") o.port = std::atoi(value), ++i;
+    else if (a == "--threads") o.threads = std::max(1, std::atoi(value)), ++i;
+    else if (a == "--seconds") o.seconds = std::atof(value), ++i;
   }
   if (o.port <= 0) {
-    std::fprintf(stderr, "usage: tesmaru-server-load --port PORT [--host H] [--threads N] [--seconds S]\n");
+    std::fprintf(stderr, "usage: tesmaru-server-load --port PORT [--host H] [--threads N] [--seconds S] [--one-player]\n");
     return 2;
   }
   {
@@ -103,7 +106,7 @@ int main(int argc, char** argv) {
       httplib::Client http(o.host, o.port);
       http.set_keep_alive(true);
       http.set_tcp_nodelay(true);
-      auto login = Call(http, "login/tapLogin", {{"objectId", "load-" + run + "-" + std::to_string(t)}, {"nickname", "load"}});
+      auto login = Call(http, "login/tapLogin", {{"objectId", "load-" + run + "-" + std::to_string(o.onePlayer ? 0 : t)}, {"nickname", "load"}});
       if (!login || (*login)["code"] != 0) {
         errors++;
         return;
