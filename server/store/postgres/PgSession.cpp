@@ -1,12 +1,9 @@
 #include "server/store/postgres/PgSession.h"
 
+#include "server/store/StoreColumns.h"
+
 namespace server {
 namespace {
-
-constexpr const char* kAccountColumns =
-    "id, uuid, object_id, nickname, avatar, imei, oaid, android_id, money, disabled, "
-    "created_at, day, videos_today, draws_today, pot_collected_today, pot_pending, "
-    "pot_usable, pot_taken_today";
 
 Account ReadAccount(const PgRows& r, int i) {
   Account a;
@@ -31,9 +28,6 @@ Account ReadAccount(const PgRows& r, int i) {
   return a;
 }
 
-constexpr const char* kWithdrawalColumns =
-    "id, account_id, option_id, amount, coins, status, created_at, due_at, settled_at";
-
 Withdrawal ReadWithdrawal(const PgRows& r, int i) {
   Withdrawal w;
   w.id = r.Int(i, 0);
@@ -53,7 +47,7 @@ std::int64_t Flag(bool b) { return b ? 1 : 0; }
 }  // namespace
 
 std::optional<Account> PgSession::OneAccount(const std::string& where, const PgConnection::Value& key) {
-  PgRows r = m_db.Run(std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE " + where +
+  PgRows r = m_db.Run(std::string("SELECT ") + columns::kAccount + " FROM accounts WHERE " + where +
                           " = $1 FOR UPDATE",
                       {key});
   if (r.size() == 0) return std::nullopt;
@@ -89,7 +83,7 @@ void PgSession::UpdateAccount(const Account& a) {
 }
 
 std::vector<Account> PgSession::Accounts() {
-  PgRows r = m_db.Run(std::string("SELECT ") + kAccountColumns + " FROM accounts ORDER BY id");
+  PgRows r = m_db.Run(std::string("SELECT ") + columns::kAccount + " FROM accounts ORDER BY id");
   std::vector<Account> out;
   for (int i = 0; i < r.size(); ++i) out.push_back(ReadAccount(r, i));
   return out;
@@ -162,7 +156,7 @@ std::int64_t PgSession::InsertWithdrawal(const Withdrawal& w) {
 }
 
 std::optional<Withdrawal> PgSession::WithdrawalById(std::int64_t id) {
-  PgRows r = m_db.Run(std::string("SELECT ") + kWithdrawalColumns + " FROM withdrawals WHERE id = $1 FOR UPDATE",
+  PgRows r = m_db.Run(std::string("SELECT ") + columns::kWithdrawal + " FROM withdrawals WHERE id = $1 FOR UPDATE",
                       {id});
   if (r.size() == 0) return std::nullopt;
   return ReadWithdrawal(r, 0);
@@ -170,10 +164,10 @@ std::optional<Withdrawal> PgSession::WithdrawalById(std::int64_t id) {
 
 std::vector<Withdrawal> PgSession::Withdrawals(std::int64_t accountId) {
   PgRows r = accountId
-                 ? m_db.Run(std::string("SELECT ") + kWithdrawalColumns +
+                 ? m_db.Run(std::string("SELECT ") + columns::kWithdrawal +
                                 " FROM withdrawals WHERE account_id = $1 ORDER BY id DESC",
                             {accountId})
-                 : m_db.Run(std::string("SELECT ") + kWithdrawalColumns + " FROM withdrawals ORDER BY id DESC");
+                 : m_db.Run(std::string("SELECT ") + columns::kWithdrawal + " FROM withdrawals ORDER BY id DESC");
   std::vector<Withdrawal> out;
   for (int i = 0; i < r.size(); ++i) out.push_back(ReadWithdrawal(r, i));
   return out;

@@ -2,13 +2,10 @@
 
 #include <sqlite3.h>
 
+#include "server/store/StoreColumns.h"
+
 namespace server {
 namespace {
-
-constexpr const char* kAccountColumns =
-    "id, uuid, object_id, nickname, avatar, imei, oaid, android_id, money, disabled, "
-    "created_at, day, videos_today, draws_today, pot_collected_today, pot_pending, "
-    "pot_usable, pot_taken_today";
 
 Account ReadAccount(const SqliteStatement& st) {
   Account a;
@@ -32,9 +29,6 @@ Account ReadAccount(const SqliteStatement& st) {
   a.potTakenToday = st.Int(17) != 0;
   return a;
 }
-
-constexpr const char* kWithdrawalColumns =
-    "id, account_id, option_id, amount, coins, status, created_at, due_at, settled_at";
 
 Withdrawal ReadWithdrawal(const SqliteStatement& st) {
   Withdrawal w;
@@ -66,23 +60,23 @@ std::optional<Account> SqliteSession::OneAccount(SqliteStatement& st) {
 }
 
 std::optional<Account> SqliteSession::AccountById(std::int64_t id) {
-  static const std::string sql = std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE id = ?";
+  static const std::string sql = std::string("SELECT ") + columns::kAccount + " FROM accounts WHERE id = ?";
   return OneAccount(Prepare(sql).Bind(1, id));
 }
 
 std::optional<Account> SqliteSession::AccountByUuid(const std::string& uuid) {
-  static const std::string sql = std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE uuid = ?";
+  static const std::string sql = std::string("SELECT ") + columns::kAccount + " FROM accounts WHERE uuid = ?";
   return OneAccount(Prepare(sql).Bind(1, uuid));
 }
 
 std::optional<Account> SqliteSession::AccountByObjectId(const std::string& objectId) {
   static const std::string sql =
-      std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE object_id = ?";
+      std::string("SELECT ") + columns::kAccount + " FROM accounts WHERE object_id = ?";
   return OneAccount(Prepare(sql).Bind(1, objectId));
 }
 
 std::int64_t SqliteSession::InsertAccount(const Account& a) {
-  static const std::string sql = std::string("INSERT INTO accounts (") + kAccountColumns +
+  static const std::string sql = std::string("INSERT INTO accounts (") + columns::kAccount +
                                  ") VALUES (NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
   auto& st = Prepare(sql);
   st.Bind(1, a.uuid).Bind(2, a.objectId).Bind(3, a.nickname).Bind(4, a.avatar);
@@ -110,7 +104,7 @@ void SqliteSession::UpdateAccount(const Account& a) {
 }
 
 std::vector<Account> SqliteSession::Accounts() {
-  static const std::string sql = std::string("SELECT ") + kAccountColumns + " FROM accounts ORDER BY id";
+  static const std::string sql = std::string("SELECT ") + columns::kAccount + " FROM accounts ORDER BY id";
   auto& st = Prepare(sql);
   std::vector<Account> out;
   while (st.Step()) out.push_back(ReadAccount(st));
@@ -203,7 +197,7 @@ std::int64_t SqliteSession::InsertWithdrawal(const Withdrawal& w) {
 
 std::optional<Withdrawal> SqliteSession::WithdrawalById(std::int64_t id) {
   static const std::string sql =
-      std::string("SELECT ") + kWithdrawalColumns + " FROM withdrawals WHERE id = ?";
+      std::string("SELECT ") + columns::kWithdrawal + " FROM withdrawals WHERE id = ?";
   auto& st = Prepare(sql).Bind(1, id);
   if (!st.Step()) return std::nullopt;
   Withdrawal w = ReadWithdrawal(st);
@@ -212,10 +206,10 @@ std::optional<Withdrawal> SqliteSession::WithdrawalById(std::int64_t id) {
 }
 
 std::vector<Withdrawal> SqliteSession::Withdrawals(std::int64_t accountId) {
-  static const std::string one = std::string("SELECT ") + kWithdrawalColumns +
+  static const std::string one = std::string("SELECT ") + columns::kWithdrawal +
                                  " FROM withdrawals WHERE account_id = ? ORDER BY id DESC";
   static const std::string all =
-      std::string("SELECT ") + kWithdrawalColumns + " FROM withdrawals ORDER BY id DESC";
+      std::string("SELECT ") + columns::kWithdrawal + " FROM withdrawals ORDER BY id DESC";
   auto& st = accountId ? Prepare(one).Bind(1, accountId) : Prepare(all);
   std::vector<Withdrawal> out;
   while (st.Step()) out.push_back(ReadWithdrawal(st));
