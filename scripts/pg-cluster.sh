@@ -30,6 +30,21 @@ pg_cluster_start() {
 
 pg_cluster_url() { echo "postgresql:///$2?host=$1/sock&user=tesmaru"; }
 
+# pg_cluster_cpu DIR: CPU seconds the cluster has used so far (the postmaster, the backends
+# it has reaped and the ones still running), for the figures a suite reports.
+pg_cluster_cpu() {
+  local pm ticks=0 pid f
+  pm=$(head -n 1 "$1/pg/postmaster.pid" 2>/dev/null) || { echo 0; return; }
+  for pid in "$pm" $(pgrep -P "$pm"); do
+    [ -r "/proc/$pid/stat" ] || continue
+    f=($(sed 's/.*) //' "/proc/$pid/stat"))
+    # utime, stime, and for the postmaster also its reaped children's cutime, cstime
+    ticks=$((ticks + f[11] + f[12]))
+    [ "$pid" = "$pm" ] && ticks=$((ticks + f[13] + f[14]))
+  done
+  echo "$ticks $(getconf CLK_TCK)" | awk '{ printf "%.1f", $1 / $2 }'
+}
+
 pg_cluster_stop() {
   local dir=$1
   if [ -f "$dir/pg/postmaster.pid" ]; then

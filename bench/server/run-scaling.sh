@@ -3,7 +3,7 @@
 # getSystemConfigList requests per second through HAProxy, with 1 node on SQLite and 1, 2
 # and 4 nodes on one PostgreSQL database, on this machine, each process pinned to its own
 # CPUs. Both stores commit durably (SQLite synchronous=FULL, PostgreSQL fsync on). Needs
-# wrk, haproxy, postgresql and a build with bin/tesmaru-server and bin/tesmaru-server-load.
+# wrk, haproxy, postgresql, bc and a build with bin/tesmaru-server and bin/tesmaru-server-load.
 #   bench/server/run-scaling.sh BUILD_DIR [SECONDS] [CONNECTIONS]
 # Prints a markdown table (docs/deploy.md shows one). SCALING_PG_SETTINGS adds PostgreSQL
 # settings ("synchronous_commit=off" shows what the commit rate costs); SCALING_NODES lists

@@ -137,4 +137,4 @@ for n in 1 2; do
 done
 echo "40-postgres: the bot's full run passed through the balancer ($served)"
 audit "after the bot's full run"
-echo "40-postgres: passed"
+echo "40-postgres: passed (the database cluster used $(pg_cluster_cpu "$WORK") s of CPU)"
