@@ -1,6 +1,9 @@
 #include "sdk/ads/AdOverlay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -37,6 +40,28 @@ void Listen(GameObject* go, std::function<void()> fn, const char* name) {
 
 }  // namespace
 
+std::string AdOverlay::BalancedLines(const std::string& text, std::size_t perLine) {
+  std::vector<std::string> chars;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    length = std::min(length, text.size() - i);
+    chars.push_back(text.substr(i, length));
+    i += length;
+  }
+  if (perLine == 0 || chars.size() <= perLine || text.find('\n') != std::string::npos) return text;
+  // As many lines as the text needs, filled evenly, so the last one never holds a single
+  // character.
+  const std::size_t lines = (chars.size() + perLine - 1) / perLine;
+  const std::size_t each = (chars.size() + lines - 1) / lines;
+  std::string out;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    if (i > 0 && i % each == 0) out += '\n';
+    out += chars[i];
+  }
+  return out;
+}
+
 AdOverlay& AdOverlay::Get() {
   static AdOverlay overlay;
   return overlay;
@@ -58,6 +83,7 @@ void AdOverlay::Remove(engine::Ref<GameObject>& part) {
 
 void AdOverlay::ShowVideo(const std::string& codeId, bool rewarded, Actions actions) {
   Remove(m_video);
+  m_videoRewarded = rewarded;
   GameObject* video = OverlayUi::Stretch("Video", Root());
   m_video = video;
   OverlayUi::Panel(video, kBackdrop, true);
@@ -140,7 +166,8 @@ void AdOverlay::ShowNative(const std::string& codeId, const std::string& title, 
   Color ink{0.15f, 0.15f, 0.2f, 1.0f};
   OverlayUi::Label("Title", card, title, 44, ink, {560.0f, 70.0f}, {370.0f, 100.0f}, TextAnchor::MiddleLeft,
                    {0.0f, 0.5f});
-  OverlayUi::Label("Description", card, description, 34, ink, {560.0f, 110.0f}, {370.0f, 0.0f},
+  // A CJK character is about as wide as the font is high.
+  OverlayUi::Label("Description", card, BalancedLines(description, 560 / 34), 34, ink, {560.0f, 110.0f}, {370.0f, 0.0f},
                    TextAnchor::MiddleLeft, {0.0f, 0.5f});
   OverlayUi::Label("AdUnit", card, "广告 · " + codeId, 28, Color{0.5f, 0.5f, 0.55f, 1.0f}, {560.0f, 50.0f},
                    {370.0f, -110.0f}, TextAnchor::MiddleLeft, {0.0f, 0.5f});

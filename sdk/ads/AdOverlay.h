@@ -7,6 +7,7 @@
 //   AdOverlay/Native  a feed card with CloseBtn (the card clicks)
 //   AdOverlay/Splash  a full-screen splash with SkipBtn and its countdown
 // The buttons are ordinary engine/ui buttons; what they do is given by AdSdk.
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -38,6 +39,8 @@ class AdOverlay {
   void UpdateVideo(float elapsed, float length, bool skipOffered, bool closeOffered, const std::string& status);
   void HideVideo();
   bool videoVisible() const;
+  // Whether the video on show (or the last one) is a rewarded one.
+  bool videoRewarded() const { return m_videoRewarded; }
 
   void ShowBanner(const std::string& codeId, Actions actions);
   void HideBanner();
@@ -55,6 +58,11 @@ class AdOverlay {
 
   // Advances the placeholder animations.
   void Animate(float dt);
+
+  // `text` broken into lines of at most `perLine` characters, all about as long, so that a
+  // wrapped card text never ends with one character alone; text that fits (or has its own
+  // line breaks) comes back as it is.
+  static std::string BalancedLines(const std::string& text, std::size_t perLine);
 
  private:
   engine::GameObject* Root();
@@ -74,6 +82,7 @@ class AdOverlay {
   engine::Ref<engine::GameObject> m_sparkle;
   engine::Ref<engine::GameObject> m_coin;
   float m_clock = 0.0f;
+  bool m_videoRewarded = false;
 };
 
 }  // namespace sdk

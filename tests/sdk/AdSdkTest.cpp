@@ -410,3 +410,23 @@ TEST_F(AdSdkTest, SettingsFileIsReadOrRefusedNamingTheFile) {
 
 }  // namespace
 }  // namespace sdk::testing
+
+namespace sdk::testing {
+namespace {
+
+TEST(AdOverlayText, CardTextsAreBrokenIntoEvenLinesSoNoCharacterStandsAlone) {
+  struct Case {
+    const char* text;
+    std::size_t perLine;
+    const char* lines;
+  };
+  for (const Case& c : {Case{"每天三分钟，轻松学成语，好礼送不停", 16, "每天三分钟，轻松学\n成语，好礼送不停"},
+                        Case{"一起来玩成语接龙", 16, "一起来玩成语接龙"}, Case{"一二三四五", 2, "一二\n三四\n五"},
+                        Case{"一二三四五六七", 3, "一二三\n四五六\n七"}, Case{"一二三四五六七", 6, "一二三四\n五六七"},
+                        Case{"已有\n换行的文字很长很长很长", 4, "已有\n换行的文字很长很长很长"}, Case{"", 4, ""}}) {
+    EXPECT_EQ(AdOverlay::BalancedLines(c.text, c.perLine), c.lines) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace sdk::testing
