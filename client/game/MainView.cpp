@@ -16,6 +16,7 @@
 #include "client/game/GameAdvertiser.h"
 #include "client/game/IdiomBook.h"
 #include "client/game/TipFormatter.h"
+#include "client/scenes/LoadingUIRoot.h"
 #include "client/ui/ScreenManager.h"
 #include "client/ui/UGUIEventListener.h"
 #include "client/ui/UGUIPointClickEventListener.h"
@@ -182,10 +183,22 @@ void MainView::SetupTempList() {
 
 void MainView::OnShowNativeAd() {
   const UserInfoManager& user = UserInfoManager::instance();
-  if (user.clientVersion == 1 && !user.nativeAdId.empty()) GameAdvertiser::TryPlayPreLoadAd(PangleAdType::PAT_NATIVE, user.nativeAdId);
+  if (user.clientVersion != 1 || user.nativeAdId.empty()) return;
+  if (LoadingUIRoot::Showing()) {
+    if (!IsRoutineRunning(m_NativeRoutine)) m_NativeRoutine = StartRoutine(ShowNativeAdAfterLoading());
+    return;
+  }
+  GameAdvertiser::TryPlayPreLoadAd(PangleAdType::PAT_NATIVE, user.nativeAdId);
+}
+
+engine::Routine MainView::ShowNativeAdAfterLoading() {
+  co_await engine::WaitWhile([] { return LoadingUIRoot::Showing(); });
+  // Still on the start screen, which is where the card belongs.
+  if (m_StartRoot && m_StartRoot->activeInHierarchy()) OnShowNativeAd();
 }
 
 void MainView::OnHideNativeAd() {
+  StopRoutine(m_NativeRoutine);
   const UserInfoManager& user = UserInfoManager::instance();
   if (user.clientVersion == 1 && !user.nativeAdId.empty()) GameAdvertiser::CloseNative();
 }

@@ -58,6 +58,8 @@ class MainView : public ViewBase {
 
   void InitView();
   void SetupTempList();
+  // Asks for the native card on the start screen; while a loading screen is up the card
+  // waits for it to close, so that it never covers the loading screen.
   void OnShowNativeAd();
   void OnHideNativeAd();
 
@@ -136,6 +138,7 @@ class MainView : public ViewBase {
   // last one.
   void FinishTile(PhraseCharData& d);
   engine::Routine GlideHintTile();
+  engine::Routine ShowNativeAdAfterLoading();
   // Stops a glide under way (the level left or started again) and lets the clock run.
   void StopHintGlide();
 
@@ -152,6 +155,7 @@ class MainView : public ViewBase {
   bool m_HintUsed = false;
   bool m_HintGliding = false;
   engine::RoutineHandle m_HintRoutine;
+  engine::RoutineHandle m_NativeRoutine;
 };
 
 }  // namespace tesmaru

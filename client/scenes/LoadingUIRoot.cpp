@@ -27,6 +27,13 @@ bool ReadProgress(const std::any& value, float& out) {
 
 }  // namespace
 
+bool LoadingUIRoot::Showing() {
+  for (LoadingUIRoot* loading : engine::Object::FindObjectsOfType<LoadingUIRoot>(false)) {
+    if (loading->m_InfoObj && loading->m_InfoObj->activeInHierarchy()) return true;
+  }
+  return false;
+}
+
 void LoadingUIRoot::Bind(engine::FieldBinder<LoadingUIRoot>& b) {
   b.Field("m_TipText", &LoadingUIRoot::m_TipText)
       .Field("m_LoadingProcesser", &LoadingUIRoot::m_LoadingProcesser)

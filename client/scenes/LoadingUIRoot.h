@@ -36,6 +36,8 @@ class LoadingUIRoot : public engine::Behaviour {
   static constexpr float kGlideSeconds = 1.0f;
 
   static void Bind(engine::FieldBinder<LoadingUIRoot>& b);
+  // Whether a loading screen is up (its panel shown): nothing may be drawn over it.
+  static bool Showing();
 
   // Set by the template.
   engine::Ref<engine::Text> m_TipText;
