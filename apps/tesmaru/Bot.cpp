@@ -97,7 +97,14 @@ void Bot::AttachTo(engine::Engine& engine) {
 
 void Bot::Step() {
   TrackScene();
-  if (m_screens) m_screens->Frame();
+  if (m_screens) {
+    m_screens->Frame();
+    // A window is pictured before the bot acts on it (a drag under way goes on).
+    if (m_screens->waiting() && !m_drag.active && (m_phase == Phase::WayIn || m_phase == Phase::Playing)) {
+      if (m_phase == Phase::Playing) TrackAdEvents();
+      return;
+    }
+  }
   switch (m_phase) {
     case Phase::WayIn:
       if (engine::Time::time() - m_wayInSince > m_options.timeoutSeconds) {
@@ -136,12 +143,7 @@ void Bot::TrackScene() {
   if (m_scenes.empty() || m_scenes.back() != active->name()) m_scenes.push_back(active->name());
 }
 
-bool Bot::LoadingShown() const {
-  for (LoadingUIRoot* loading : engine::Object::FindObjectsOfType<LoadingUIRoot>(false)) {
-    if (loading->m_InfoObj && loading->m_InfoObj->activeInHierarchy()) return true;
-  }
-  return false;
-}
+bool Bot::LoadingShown() const { return LoadingUIRoot::Showing(); }
 
 void Bot::CaptureFinal() {
   if (m_screens) m_screens->CaptureFinal();

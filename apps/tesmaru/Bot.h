@@ -92,6 +92,7 @@ class Bot {
   void ActWayIn();
   bool LoadingShown() const;
   bool Click(engine::GameObject* go, const char* what);
+
   void ActPlaying();
   // True while an advert is on screen (the bot then only deals with the advert).
   bool ActOnAdverts();
@@ -170,6 +171,7 @@ class Bot {
   int m_moneyBeforeWithdrawal = 0;
   int m_selectTries = 0;
   bool m_recordsOpened = false;
+  bool m_helpOpened = false;
   bool m_recordsDone = false;
   bool m_shared = false;
   bool m_hintAsked = false;    // the full run taps the hint once

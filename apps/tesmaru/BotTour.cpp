@@ -13,6 +13,7 @@
 #include "client/rewards/CashItem.h"
 #include "client/rewards/CashRecordView.h"
 #include "client/rewards/CashView.h"
+#include "client/rewards/HelpView.h"
 #include "client/rewards/RewardView.h"
 #include "client/rewards/SharePopView.h"
 #include "client/rewards/TurntableView.h"
@@ -177,6 +178,10 @@ void Bot::TourWithdraw() {
     Click(records->m_BackBtn.get(), "back on the withdrawal records");
     return;
   }
+  if (HelpView* help = ShownView<HelpView>()) {
+    Click(help->m_BackBtn.get(), "back on the help view");
+    return;
+  }
   CashView* cash = ShownView<CashView>();
   if (!cash) {
     if (!OpenErrandView(board ? &board->m_MoneyBtn : nullptr, "the withdrawal view")) {
@@ -239,6 +244,11 @@ void Bot::TourWithdraw() {
   if (!m_recordsOpened) {
     m_recordsOpened = true;
     Click(cash->m_RecordBtn.get(), "the withdrawal records");
+    return;
+  }
+  if (!m_helpOpened) {
+    m_helpOpened = true;
+    Click(cash->m_HelpBtn.get(), "the help view");
     return;
   }
   Click(cash->m_BackBtn.get(), "back on the withdrawal view");

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -310,8 +311,8 @@ TEST_F(BotE2eTest, TheFullRunAgreesWithTheServersBooksOnCoinsThePotAndTheWithdra
   ASSERT_TRUE(server.Start(m_dir / "server", config, m_dir / "server.log", error)) << error;
   const fs::path shots = m_dir / "shots";
 
-  BotRun run = RunBot("full", {"--server", server.url(), "--sdk-config", sdk.string(), "--full", "--screenshot-dir",
-                               shots.string()},
+  BotRun run = RunBot("full", {"--server", server.url(), "--sdk-config", sdk.string(), "--full", "--losses", "1",
+                               "--screenshot-dir", shots.string()},
                       2);
   ASSERT_EQ(run.exitCode, 0) << run.log;
   ASSERT_TRUE(run.summary.is_object()) << run.log;
@@ -319,6 +320,7 @@ TEST_F(BotE2eTest, TheFullRunAgreesWithTheServersBooksOnCoinsThePotAndTheWithdra
   EXPECT_EQ(sum["ok"], true) << sum.dump(2);
   EXPECT_EQ(sum["errors"], nlohmann::json::array()) << run.log;
   EXPECT_EQ(sum["levels_won"], 2) << sum.dump(2);
+  EXPECT_EQ(sum["levels_lost"], 1) << sum.dump(2);
   // Logged out from the settings, then in again through the login scene.
   EXPECT_EQ(sum["scenes"].get<Scenes>(),
             (Scenes{"Start", "Bridge", "Login", "Bridge", "Game", "Bridge", "Login", "Bridge", "Game"}));
@@ -369,10 +371,18 @@ TEST_F(BotE2eTest, TheFullRunAgreesWithTheServersBooksOnCoinsThePotAndTheWithdra
   EXPECT_EQ(withdrawals[0]["status"], "review");
   EXPECT_EQ(withdrawals[0]["userId"], players[0]["userId"]);
 
-  // A picture of every view the bot opened.
-  for (const char* view : {"MainView", "SuccessView", "RewardView", "TurntableView", "BankView", "CashView",
-                           "CashRecordView", "SharePopView", "IdiomBookView", "SettingView", "LoginView"}) {
+  // A picture of every view, window and overlay the bot met, no two of them the same.
+  for (const char* view : {"MainView", "LevelScreen", "SuccessView", "FailView", "RewardView", "TurntableView",
+                           "BankView", "CashView", "CashRecordView", "HelpView", "SharePopView", "IdiomBookView",
+                           "SettingView", "LoginView", "FirstPopView", "TapTapLoginWindow", "WeChatShareSheet",
+                           "AdRewardedVideo", "AdFullScreenVideo", "AdNative", "AdBanner"}) {
     EXPECT_TRUE(fs::exists(shots / (std::string(view) + ".png"))) << view;
+  }
+  std::map<std::string, std::string> pictures;
+  for (const auto& entry : fs::directory_iterator(shots)) {
+    const std::string bytes = ReadFile(entry.path());
+    const auto [it, fresh] = pictures.emplace(bytes, entry.path().filename().string());
+    EXPECT_TRUE(fresh) << entry.path().filename() << " is the same picture as " << it->second;
   }
 }
 
