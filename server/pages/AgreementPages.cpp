@@ -1,15 +1,21 @@
 #include "server/pages/AgreementPages.h"
 
+#include <string>
+
 namespace server {
 
 namespace {
 
-constexpr std::string_view kAgreement = R"html(<!DOCTYPE html>
+// One look for both pages: a readable column of Chinese text on the game's cream colour.
+std::string Page(std::string_view title, std::string_view body) {
+  std::string page = R"html(<!DOCTYPE html>
 <html lang="zh-CN">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
-<title>Tesmaru 用户协议</title>
+<title>)html";
+  page += title;
+  page += R"html(</title>
 <style>
 body { font-family: sans-serif; line-height: 1.7; max-width: 46em; margin: 0 auto; padding: 1.2em; color: #2b2118; background: #fff8ec; }
 h1 { font-size: 1.5em; color: #b8401e; }
@@ -17,7 +23,13 @@ h2 { font-size: 1.15em; margin-top: 1.6em; }
 </style>
 </head>
 <body>
-<h1>Tesmaru 用户协议</h1>
+)html";
+  page += body;
+  page += "</body>\n</html>\n";
+  return page;
+}
+
+constexpr std::string_view kAgreementBody = R"html(<h1>Tesmaru 用户协议</h1>
 <p>欢迎使用 Tesmaru（以下简称“本游戏”）。本游戏是一款成语填字休闲游戏。请在开始游戏前仔细阅读本协议；勾选同意并登录，即表示你已阅读并接受本协议的全部内容。</p>
 <h2>一、账号</h2>
 <p>你通过 TapTap 账号登录本游戏。游戏服务器为你建立一个游戏账号，并在本设备上保存登录标识，以便下次自动登录。在设置中退出登录后，本设备不再自动登录。</p>
@@ -33,24 +45,9 @@ h2 { font-size: 1.15em; margin-top: 1.6em; }
 <p>本协议可能随游戏更新而修改，修改后的协议在本页面公布。你继续使用本游戏，即表示接受修改后的协议。</p>
 <h2>七、联系我们</h2>
 <p>如有疑问，请通过游戏设置中的“申诉”说明与我们联系。</p>
-</body>
-</html>
 )html";
 
-constexpr std::string_view kPrivacy = R"html(<!DOCTYPE html>
-<html lang="zh-CN">
-<head>
-<meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1">
-<title>Tesmaru 隐私政策</title>
-<style>
-body { font-family: sans-serif; line-height: 1.7; max-width: 46em; margin: 0 auto; padding: 1.2em; color: #2b2118; background: #fff8ec; }
-h1 { font-size: 1.5em; color: #b8401e; }
-h2 { font-size: 1.15em; margin-top: 1.6em; }
-</style>
-</head>
-<body>
-<h1>Tesmaru 隐私政策</h1>
+constexpr std::string_view kPrivacyBody = R"html(<h1>Tesmaru 隐私政策</h1>
 <p>本政策说明 Tesmaru（以下简称“本游戏”）收集哪些信息、为什么收集以及如何保存。</p>
 <h2>一、我们收集的信息</h2>
 <ul>
@@ -69,15 +66,15 @@ h2 { font-size: 1.15em; margin-top: 1.6em; }
 <p>未成年人应在监护人同意和指导下使用本游戏，游戏时间受 TapTap 防沉迷系统限制。</p>
 <h2>六、政策的变更</h2>
 <p>本政策可能随游戏更新而修改，修改后的政策在本页面公布。</p>
-</body>
-</html>
 )html";
 
 }  // namespace
 
 std::optional<std::string_view> AgreementPages::Find(std::string_view path) {
-  if (path == kAgreementPath) return kAgreement;
-  if (path == kPrivacyPath) return kPrivacy;
+  static const std::string agreement = Page("Tesmaru 用户协议", kAgreementBody);
+  static const std::string privacy = Page("Tesmaru 隐私政策", kPrivacyBody);
+  if (path == kAgreementPath) return agreement;
+  if (path == kPrivacyPath) return privacy;
   return std::nullopt;
 }
 
