@@ -121,10 +121,10 @@ std::vector<std::string> Bundle::GetAllAssetNames() const {
 std::shared_ptr<Asset> Bundle::Decode(const std::string& name, const CatalogEntry& entry,
                                       std::string* error) const {
   if (entry.type == AssetType::Font) {
-    // A font stored uncompressed is used where it lies in the file: nothing to inflate or
-    // copy, and only the pages its glyphs need are ever read.
-    if (auto mapped = m_archive->MapStored(entry.file)) {
-      auto font = std::make_shared<Font>(mapped->owner, mapped->bytes, name);
+    // A font stored uncompressed is read where it lies in the file: nothing to inflate or
+    // copy, and only what its glyphs need is ever read.
+    if (auto slice = m_archive->StoredSlice(entry.file)) {
+      auto font = std::make_shared<Font>(std::move(slice), name);
       if (!font->valid()) {
         if (error) *error = "not a readable font";
         return nullptr;

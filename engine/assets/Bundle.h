@@ -23,8 +23,8 @@ class Bundle {
 
   // Opens a bundle file synchronously; none, with the reason logged as an error, when the
   // file is missing, not a zip archive or has a bad catalog.
-  // Entries are read from the file when loaded (fonts stored uncompressed are mapped from
-  // it), so an open bundle holds its catalog, not its bytes.
+  // Entries are read from the file when loaded (fonts stored uncompressed are read from it
+  // in place, glyph by glyph), so an open bundle holds its catalog, not its bytes.
   static std::shared_ptr<Bundle> Open(const std::string& filePath);
   // The same without logging: none with the reason in `error`.
   static std::shared_ptr<Bundle> OpenFile(const std::string& filePath, std::string* error);

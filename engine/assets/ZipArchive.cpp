@@ -1,13 +1,14 @@
 #include "engine/assets/ZipArchive.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cstring>
+
+#include "engine/core/FileSlice.h"
 
 namespace engine {
 
@@ -28,15 +29,6 @@ bool ReadAt(int fd, std::uint64_t offset, std::size_t size, std::uint8_t* out) {
   }
   return true;
 }
-
-// A read-only mapping of part of a file, unmapped when the last holder lets go.
-struct Mapping {
-  void* base = MAP_FAILED;
-  std::size_t length = 0;
-  ~Mapping() {
-    if (base != MAP_FAILED) ::munmap(base, length);
-  }
-};
 
 }  // namespace
 
@@ -84,33 +76,33 @@ std::unique_ptr<ZipArchive> ZipArchive::OpenFile(const std::string& path, std::s
   return archive;
 }
 
-std::optional<ZipArchive::Mapped> ZipArchive::MapStored(const std::string& entry) const {
-  if (m_path.empty()) return std::nullopt;
+std::shared_ptr<const FileSlice> ZipArchive::StoredSlice(const std::string& entry) const {
+  if (m_path.empty()) return nullptr;
   zip_int64_t index = zip_name_locate(m_zip, entry.c_str(), ZIP_FL_ENC_GUESS);
-  if (index < 0) return std::nullopt;
+  if (index < 0) return nullptr;
   zip_stat_t st;
   zip_stat_init(&st);
-  if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0) return std::nullopt;
+  if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0) return nullptr;
   const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
   if ((st.valid & needed) != needed || st.comp_method != ZIP_CM_STORE || st.size != st.comp_size ||
       st.size == 0 || st.size > kMaxEntryBytes ||
       ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE))
-    return std::nullopt;
+    return nullptr;
   const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return nullptr;
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
   struct stat fileStat;
-  if (::fstat(fd, &fileStat) != 0) return std::nullopt;
+  if (::fstat(fd, &fileStat) != 0) return nullptr;
   const std::uint64_t fileSize = static_cast<std::uint64_t>(fileStat.st_size);
 
   // libzip does not tell where an entry's data starts: find its local header through the
   // central directory (end record in the last 64 KiB + 22 bytes of the file).
   const std::uint64_t tail = std::min<std::uint64_t>(fileSize, 65536 + 22);
   std::vector<std::uint8_t> end(tail);
-  if (tail < 22 || !ReadAt(fd, fileSize - tail, tail, end.data())) return std::nullopt;
+  if (tail < 22 || !ReadAt(fd, fileSize - tail, tail, end.data())) return nullptr;
   std::int64_t eocd = -1;
   for (std::int64_t i = static_cast<std::int64_t>(tail) - 22; i >= 0; --i) {
     if (Le32(&end[static_cast<std::size_t>(i)]) == 0x06054b50u) {
@@ -118,40 +110,33 @@ std::optional<ZipArchive::Mapped> ZipArchive::MapStored(const std::string& entry
       break;
     }
   }
-  if (eocd < 0) return std::nullopt;
+  if (eocd < 0) return nullptr;
   const std::uint8_t* e = &end[static_cast<std::size_t>(eocd)];
   const std::uint64_t dirSize = Le32(e + 12), dirOffset = Le32(e + 16);
-  if (dirOffset == 0xffffffffu || dirOffset + dirSize > fileSize) return std::nullopt;  // zip64: not mapped
+  if (dirOffset == 0xffffffffu || dirOffset + dirSize > fileSize) return nullptr;  // zip64: not read in place
   std::vector<std::uint8_t> dir(static_cast<std::size_t>(dirSize));
-  if (!ReadAt(fd, dirOffset, dir.size(), dir.data())) return std::nullopt;
+  if (!ReadAt(fd, dirOffset, dir.size(), dir.data())) return nullptr;
   std::optional<std::uint64_t> localOffset;
   for (std::size_t p = 0; p + 46 <= dir.size();) {
     const std::uint8_t* c = &dir[p];
-    if (Le32(c) != 0x02014b50u) return std::nullopt;
+    if (Le32(c) != 0x02014b50u) return nullptr;
     const std::size_t nameLen = Le16(c + 28), extraLen = Le16(c + 30), commentLen = Le16(c + 32);
-    if (p + 46 + nameLen > dir.size()) return std::nullopt;
+    if (p + 46 + nameLen > dir.size()) return nullptr;
     if (nameLen == entry.size() && std::memcmp(c + 46, entry.data(), nameLen) == 0) {
-      if (Le16(c + 10) != 0 || Le32(c + 20) != st.size || Le32(c + 24) != st.size) return std::nullopt;
+      if (Le16(c + 10) != 0 || Le32(c + 20) != st.size || Le32(c + 24) != st.size) return nullptr;
       localOffset = Le32(c + 42);
       break;
     }
     p += 46 + nameLen + extraLen + commentLen;
   }
-  if (!localOffset) return std::nullopt;
+  if (!localOffset) return nullptr;
   std::uint8_t local[30];
   if (!ReadAt(fd, *localOffset, sizeof local, local) || Le32(local) != 0x04034b50u || Le16(local + 8) != 0)
-    return std::nullopt;
+    return nullptr;
   const std::uint64_t dataOffset = *localOffset + 30 + Le16(local + 26) + Le16(local + 28);
-  if (dataOffset + st.size > fileSize) return std::nullopt;
+  if (dataOffset + st.size > fileSize) return nullptr;
 
-  const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-  const std::uint64_t start = dataOffset / page * page;
-  auto mapping = std::make_shared<Mapping>();
-  mapping->length = static_cast<std::size_t>(dataOffset - start + st.size);
-  mapping->base = ::mmap(nullptr, mapping->length, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(start));
-  if (mapping->base == MAP_FAILED) return std::nullopt;
-  const auto* bytes = static_cast<const std::uint8_t*>(mapping->base) + (dataOffset - start);
-  return Mapped{mapping, std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(st.size))};
+  return FileSlice::Open(m_path, dataOffset, st.size);
 }
 
 bool ZipArchive::Contains(const std::string& entry) const {

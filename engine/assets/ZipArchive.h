@@ -1,17 +1,18 @@
 #pragma once
 // A read-only zip archive (libzip), read entry by entry: either held in memory, or read from
 // its file as entries are asked for, so an open bundle costs its catalog, not its size.
-// Entries stored without compression can be mapped straight from the file.
+// Entries stored without compression can be read in place, straight from the file.
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
 struct zip;
 
 namespace engine {
+
+class FileSlice;
 
 class ZipArchive {
  public:
@@ -35,14 +36,10 @@ class ZipArchive {
                                                 std::string* error = nullptr) const;
   std::vector<std::string> EntryNames() const;
 
-  // An entry stored without compression, mapped read-only from the archive's file: the
-  // bytes, valid while `owner` is held (the pages load as they are touched). None when the
-  // archive is not a file, the entry is compressed, or its headers do not add up.
-  struct Mapped {
-    std::shared_ptr<const void> owner;
-    std::span<const std::uint8_t> bytes;
-  };
-  std::optional<Mapped> MapStored(const std::string& entry) const;
+  // An entry stored without compression, as a range of the archive's file to read from
+  // where needed (nothing is read now). None when the archive is not a file, the entry is
+  // compressed, or its headers do not add up.
+  std::shared_ptr<const FileSlice> StoredSlice(const std::string& entry) const;
 
  private:
   ZipArchive() = default;

@@ -3,12 +3,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+
+#include "engine/core/FileSlice.h"
 
 #include "engine/core/Log.h"
 
@@ -28,6 +25,45 @@ std::vector<std::shared_ptr<Font>>& Shared() {
   return fonts;
 }
 uint64_t GlyphKey(char32_t cp, int size) { return (static_cast<uint64_t>(size) << 32) | cp; }
+
+// An SDL stream over a file slice, for the font engine to read from (each sized font has its
+// own, with its own position); closing it lets go of its hold on the slice.
+struct SliceStream {
+  std::shared_ptr<const FileSlice> file;
+  Sint64 position = 0;
+};
+SliceStream* StreamOf(SDL_RWops* rw) { return static_cast<SliceStream*>(rw->hidden.unknown.data1); }
+
+SDL_RWops* SliceReader(const std::shared_ptr<const FileSlice>& file) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = new SliceStream{file, 0};
+  rw->size = [](SDL_RWops* self) -> Sint64 { return static_cast<Sint64>(StreamOf(self)->file->size()); };
+  rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+    SliceStream* s = StreamOf(self);
+    const auto size = static_cast<Sint64>(s->file->size());
+    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? s->position : size;
+    const Sint64 to = base + offset;
+    if (to < 0 || to > size) return SDL_SetError("seek outside the font");
+    s->position = to;
+    return to;
+  };
+  rw->read = [](SDL_RWops* self, void* out, size_t size, size_t count) -> size_t {
+    SliceStream* s = StreamOf(self);
+    if (size == 0 || count == 0) return 0;
+    const size_t got = s->file->ReadAt(static_cast<uint64_t>(s->position), out, size * count);
+    s->position += static_cast<Sint64>(got);
+    return got / size;
+  };
+  rw->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t { return 0; };
+  rw->close = [](SDL_RWops* self) -> int {
+    delete StreamOf(self);
+    SDL_FreeRW(self);
+    return 0;
+  };
+  return rw;
+}
 }  // namespace
 
 Font::Font(std::vector<uint8_t> ttfBytes, std::string name)
@@ -35,8 +71,7 @@ Font::Font(std::vector<uint8_t> ttfBytes, std::string name)
   Open();
 }
 
-Font::Font(std::shared_ptr<const void> owner, std::span<const uint8_t> bytes, std::string name)
-    : m_name(std::move(name)), m_owner(std::move(owner)), m_bytes(bytes) {
+Font::Font(std::shared_ptr<const FileSlice> file, std::string name) : m_name(std::move(name)), m_file(std::move(file)) {
   Open();
 }
 
@@ -48,7 +83,7 @@ void Font::Open() {
     return;
   }
   m_valid = true;
-  if (m_bytes.empty() || !SizedFont(16)) {
+  if ((m_bytes.empty() && !(m_file && m_file->size() > 0)) || !SizedFont(16)) {
     Log::Error("Cannot read font " + m_name);
     m_valid = false;
   }
@@ -60,23 +95,13 @@ Font::~Font() {
 }
 
 std::shared_ptr<Font> Font::FromFile(const std::string& path, std::string* error) {
-  // Mapped, not read: a CJK font is megabytes, of which a run touches a few glyphs.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st;
-  if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size <= 0) {
-    if (fd >= 0) ::close(fd);
+  // Read in place, not loaded: a CJK font is megabytes, of which a run needs a few glyphs.
+  auto file = FileSlice::Open(path);
+  if (!file || file->size() == 0) {
     if (error) *error = "cannot open " + path;
     return nullptr;
   }
-  const auto length = static_cast<size_t>(st.st_size);
-  void* base = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
-  ::close(fd);
-  if (base == MAP_FAILED) {
-    if (error) *error = "cannot open " + path;
-    return nullptr;
-  }
-  std::shared_ptr<const void> owner(base, [length](const void* p) { ::munmap(const_cast<void*>(p), length); });
-  auto font = std::make_shared<Font>(owner, std::span<const uint8_t>(static_cast<const uint8_t*>(base), length), path);
+  auto font = std::make_shared<Font>(std::move(file), path);
   if (!font->valid()) {
     if (error) *error = "not a readable font: " + path;
     return nullptr;
@@ -88,7 +113,7 @@ _TTF_Font* Font::SizedFont(int size) {
   if (!m_valid) return nullptr;
   auto it = m_sizes.find(size);
   if (it != m_sizes.end()) return it->second;
-  SDL_RWops* rw = SDL_RWFromConstMem(m_bytes.data(), static_cast<int>(m_bytes.size()));
+  SDL_RWops* rw = m_file ? SliceReader(m_file) : SDL_RWFromConstMem(m_bytes.data(), static_cast<int>(m_bytes.size()));
   TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
   if (!font) return nullptr;
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);

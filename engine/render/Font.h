@@ -17,13 +17,15 @@ struct _TTF_Font;
 
 namespace engine {
 
+class FileSlice;
+
 class Font {
  public:
   // Keeps a copy of the bytes; check valid() (an unreadable font logs an error and draws nothing).
   explicit Font(std::vector<uint8_t> ttfBytes, std::string name = {});
-  // Reads the font where it lies (a mapped file): `bytes` must stay valid while `owner` is
-  // held, which the font does for its whole life.
-  Font(std::shared_ptr<const void> owner, std::span<const uint8_t> bytes, std::string name = {});
+  // Reads the font from its file as glyphs are needed (an archive's uncompressed entry, or
+  // a whole font file): only the tables and glyphs in use are ever read.
+  Font(std::shared_ptr<const FileSlice> file, std::string name = {});
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -64,7 +66,7 @@ class Font {
 
   std::string m_name;
   std::vector<uint8_t> m_ownedBytes;
-  std::shared_ptr<const void> m_owner;
+  std::shared_ptr<const FileSlice> m_file;
   std::span<const uint8_t> m_bytes;
   bool m_valid = false;
   std::unordered_map<int, _TTF_Font*> m_sizes;

@@ -18,6 +18,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/TextureAsset.h"
 #include "engine/assets/ZipArchive.h"
+#include "engine/core/FileSlice.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 
@@ -118,7 +119,7 @@ TEST(AssetBundle, CloseKeepsOrUnloadsLoadedObjects) {
   EXPECT_FALSE(text->isUnloaded());
 }
 
-TEST(AssetBundle, EntriesAreReadFromTheFileAndFontsMappedInPlace) {
+TEST(AssetBundle, EntriesAreReadFromTheFileAndFontsInPlace) {
   const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   std::ifstream in(kFont, std::ios::binary);
   ASSERT_TRUE(in) << kFont;
@@ -130,17 +131,23 @@ TEST(AssetBundle, EntriesAreReadFromTheFileAndFontsMappedInPlace) {
 
   auto archive = ZipArchive::OpenFile(dir / "b.asset", nullptr);
   ASSERT_TRUE(archive);
-  auto mapped = archive->MapStored("assets/Latin.ttf");
-  ASSERT_TRUE(mapped) << "fonts are stored uncompressed and mapped";
-  EXPECT_TRUE(std::equal(mapped->bytes.begin(), mapped->bytes.end(), ttf.begin(), ttf.end()));
-  EXPECT_FALSE(archive->MapStored("bundle.json")) << "compressed entries are read, not mapped";
-  EXPECT_FALSE(archive->MapStored("assets/none.ttf"));
+  auto slice = archive->StoredSlice("assets/Latin.ttf");
+  ASSERT_TRUE(slice) << "fonts are stored uncompressed and read in place";
+  std::vector<std::uint8_t> inPlace(ttf.size() + 10);
+  EXPECT_EQ(slice->ReadAt(0, inPlace.data(), inPlace.size()), ttf.size()) << "the slice ends with the entry";
+  inPlace.resize(ttf.size());
+  EXPECT_EQ(inPlace, ttf);
+  std::uint8_t tail[4] = {};
+  EXPECT_EQ(slice->ReadAt(ttf.size() - 2, tail, sizeof tail), 2u);
+  EXPECT_EQ(tail[1], ttf.back());
+  EXPECT_FALSE(archive->StoredSlice("bundle.json")) << "compressed entries are inflated, not read in place";
+  EXPECT_FALSE(archive->StoredSlice("assets/none.ttf"));
   auto inMemory = ZipArchive::FromBytes(w.WriteToMemory(), nullptr);
   ASSERT_TRUE(inMemory);
-  EXPECT_FALSE(inMemory->MapStored("assets/Latin.ttf")) << "only a file can be mapped";
+  EXPECT_FALSE(inMemory->StoredSlice("assets/Latin.ttf")) << "only a file can be read in place";
   EXPECT_EQ(inMemory->Read("assets/Latin.ttf"), ttf);
 
-  // The font outlives the bundle and the archive that mapped it.
+  // The font outlives the bundle and the archive it came from.
   std::shared_ptr<FontAsset> font;
   {
     auto bundle = Bundle::Open(dir / "b.asset");
@@ -151,7 +158,7 @@ TEST(AssetBundle, EntriesAreReadFromTheFileAndFontsMappedInPlace) {
     bundle->Close(false);
   }
   archive.reset();
-  mapped.reset();
+  slice.reset();
   EXPECT_GT(font->font()->GetGlyph(U'A', 32).width, 0);
   auto fromBytes = Bundle::FromBytes(w.WriteToMemory(), "mem");
   ASSERT_TRUE(fromBytes);

@@ -136,8 +136,9 @@ TEST(RenderTest, PngTexturesDecodeWhenFirstNeededAndAgainAfterRelease) {
   std::string error;
   EXPECT_EQ(Texture::FromPngDeferred({0x89, 'P', 'N', 'G', 1, 2, 3}, &error), nullptr);
   EXPECT_FALSE(error.empty());
+  ASSERT_GT(png.size(), 40u);
   std::vector<uint8_t> damaged = png;
-  damaged[damaged.size() - 16] ^= 0xff;  // inside the image data, before the end chunk
+  damaged.at(damaged.size() - 16) ^= 0xff;  // inside the image data, before the end chunk
   auto broken = Texture::FromPngDeferred(damaged);
   ASSERT_TRUE(broken);
   LogCapture log;
