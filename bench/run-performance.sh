@@ -64,7 +64,7 @@ g = p["firstGameFrame"]
 if not g:
     print("  run did not reach the game scene"); sys.exit(0)
 wall = (g["epochSeconds"] - float(sys.argv[2])) * 1000
-print(f"  own work {g['ownWorkCpuMs']:.1f} ms CPU: process {g['processCpuMs']:.1f} ms, of which before main "
+print(f"  own work {g['ownWorkCpuMs']:.1f} ms CPU (drawing {g['ownWorkDrawingCpuMs']:.1f} of it): process {g['processCpuMs']:.1f} ms, of which before main "
       f"{p['processCpuAtMainMs']:.1f}, main-thread set-up before the first frame {g['setupCpuMs']:.1f}; "
       f"{g['frames']} frames, {g['idleFrames']} of them only waiting ({g['idleFramesCpuMs']:.1f} ms left out); "
       f"drawing {g['drawingCpuMs']:.1f} ms in all; wall from exec {wall:.0f} ms")

@@ -57,6 +57,8 @@ void RunProfile::FrameStart() {
     if (cpu - m_lastFrameDraw < kIdleFrameCpu) {
       ++m_idleFrames;
       m_idleCpu += cpu;
+    } else {
+      m_workingFramesDrawCpu += m_lastFrameDraw;
     }
   }
   m_threadCpuAtLastFrame = now;
@@ -83,6 +85,8 @@ void RunProfile::FrameEnd() {
   m_gameIdleFrames = m_idleFrames;
   m_gameIdleCpu = m_idleCpu;
   m_gameDrawCpu = m_drawCpu;
+  // This frame is the game scene's first picture: its drawing is part of the work.
+  m_gameWorkingDrawCpu = m_workingFramesDrawCpu + m_lastFrameDraw;
 }
 
 bool RunProfile::Write(std::string& error) const {
@@ -98,6 +102,7 @@ bool RunProfile::Write(std::string& error) const {
     game["idleFrames"] = m_gameIdleFrames;
     game["idleFramesCpuMs"] = ms(m_gameIdleCpu);
     game["drawingCpuMs"] = ms(m_gameDrawCpu);
+    game["ownWorkDrawingCpuMs"] = ms(m_gameWorkingDrawCpu);
     game["ownWorkCpuMs"] = ms(m_gameProcessCpu - m_gameIdleCpu);
     game["wallSinceMainMs"] = ms(m_gameWallSinceMain);
     game["epochSeconds"] = m_gameEpochSeconds;

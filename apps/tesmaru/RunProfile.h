@@ -38,6 +38,7 @@ class RunProfile {
   double m_drawStart = 0;
   double m_lastFrameDraw = 0;
   double m_drawCpu = 0;
+  double m_workingFramesDrawCpu = 0;
   long m_frames = 0;
   long m_idleFrames = 0;
   double m_idleCpu = 0;
@@ -51,6 +52,7 @@ class RunProfile {
   long m_gameIdleFrames = 0;
   double m_gameIdleCpu = 0;
   double m_gameDrawCpu = 0;
+  double m_gameWorkingDrawCpu = 0;
 };
 
 }  // namespace tesmaru::launcher
