@@ -90,11 +90,15 @@ std::optional<Account> Economy::Authenticate(StoreSession& s, const std::string&
     code = ResultCode::kAccountUnavailable;
     return std::nullopt;
   }
+  // The first request of a day counts the player as active that day (and again on later
+  // requests until one of them saves the rolled-over account, which is harmless).
+  if (account->day != m_days.DayOf(now)) s.RecordActiveDay(account->id, m_days.DayOf(now));
   RollDay(*account, now);
   return account;
 }
 
 Answer Economy::Login(StoreSession& s, Account& a, std::int64_t now) {
+  s.RecordActiveDay(a.id, m_days.DayOf(now));
   RollDay(a, now);
   s.UpdateAccount(a);
   s.DeleteExpired(now);

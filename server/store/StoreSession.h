@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "server/store/Account.h"
+#include "server/store/ConsoleRecords.h"
 #include "server/store/LedgerEntry.h"
 #include "server/store/VideoTicket.h"
 #include "server/store/Withdrawal.h"
@@ -71,6 +72,47 @@ class StoreSession {
   // Writes a setting; when `replace` is false an existing value is kept (the first node wins).
   virtual void PutSetting(const std::string& key, const std::string& value, bool replace,
                           std::int64_t now) = 0;
+
+  // Marks the account as active on `day` (days in the server's zone); once a day counts.
+  virtual void RecordActiveDay(std::int64_t accountId, std::int64_t day) = 0;
+
+  // ---- The operator's console -------------------------------------------------------
+  // Operator accounts, console sessions, the audit log, and the read-only queries its pages
+  // show. None of them changes a player's coins: that goes through the Operator operations.
+
+  // Stores a new operator and returns its id; throws if the name is taken.
+  virtual std::int64_t InsertOperator(const OperatorAccount& op) = 0;
+  virtual std::optional<OperatorAccount> OperatorByName(const std::string& name) = 0;
+  virtual std::vector<OperatorAccount> Operators() = 0;
+
+  virtual void InsertConsoleSession(const ConsoleSession& session) = 0;
+  // The session of a token digest that has not expired at `now`, with its operator's name.
+  virtual std::optional<ConsoleSession> ConsoleSessionByHash(const std::string& tokenHash,
+                                                             std::int64_t now) = 0;
+  virtual void DeleteConsoleSession(const std::string& tokenHash) = 0;
+  virtual void DeleteExpiredConsoleSessions(std::int64_t now) = 0;
+
+  virtual void InsertAudit(const AuditEntry& entry) = 0;
+  // The newest `limit` entries, newest first.
+  virtual std::vector<AuditEntry> AuditLog(int limit) = 0;
+
+  // Applications under review, oldest first.
+  virtual std::vector<Withdrawal> WithdrawalsUnderReview() = 0;
+  // The player whose uuid, objectId or user id is `query`; failing that, the players whose
+  // nickname contains it (as text, no wildcards), by id; at most `limit`.
+  virtual std::vector<Account> FindAccounts(const std::string& query, int limit) = 0;
+  // The account's newest `limit` ledger rows, newest first.
+  virtual std::vector<LedgerEntry> RecentLedger(std::int64_t accountId, int limit) = 0;
+  // Players of the days from `firstDay` to `lastDay`, by day; `offsetMs` is the server's
+  // zone. Days with nothing are left out, as in the two below.
+  virtual std::vector<DayFigures> DailyPlayers(std::int64_t firstDay, std::int64_t lastDay,
+                                               std::int64_t offsetMs) = 0;
+  // Ledger rows per day and source.
+  virtual std::vector<LedgerDay> DailyLedger(std::int64_t firstDay, std::int64_t lastDay,
+                                             std::int64_t offsetMs) = 0;
+  // Withdrawals per day and amount text: applied for that day, and paid that day.
+  virtual std::vector<CashDay> DailyCash(std::int64_t firstDay, std::int64_t lastDay,
+                                         std::int64_t offsetMs) = 0;
 };
 
 }  // namespace server

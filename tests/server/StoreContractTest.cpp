@@ -335,6 +335,83 @@ TEST_P(StoreContractTest, AResentWithdrawalIsAnsweredAsTheFirstAndAppliedOnce) {
   EXPECT_TRUE(MakeOperator().Audit().ok());
 }
 
+// What the operator's console reads: the queue oldest first, search, a player's ledger
+// newest first, per-day figures in the server's zone, and sessions that lapse.
+TEST_P(StoreContractTest, ConsoleQueriesAndSessions) {
+  auto [token, uuid] = SignIn("tap-console-a");
+  m_now += 1000;
+  auto [otherToken, otherUuid] = SignIn("tap-console-b");
+  ASSERT_TRUE(m_economy->ApplyCash(otherToken, 1).ok());
+  m_now += 1000;
+  ASSERT_TRUE(m_economy->ApplyCash(token, 1).ok());
+  Answer start = m_economy->StartVideo(token);
+  ASSERT_TRUE(m_economy->VideoComplete(token, start.fields["videoKey"], start.fields["videoKey2"]).ok());
+  const std::int64_t a = AccountOf(uuid).id, b = AccountOf(otherUuid).id;
+  // kStart is 23:00 in the zone (UTC+8): everything so far is on one day.
+  const std::int64_t offset = 8 * 3600 * 1000LL, day = (kStart + offset) / (24 * 3600 * 1000LL);
+  m_store->Transact([&](StoreSession& s) {
+    Account named = *s.AccountById(b);
+    named.nickname = "100%_real";
+    s.UpdateAccount(named);
+  });
+  m_store->Transact([&](StoreSession& s) {
+    auto queue = s.WithdrawalsUnderReview();
+    ASSERT_EQ(queue.size(), 2u);
+    EXPECT_EQ(queue[0].accountId, b);
+    EXPECT_EQ(queue[1].accountId, a);
+
+    EXPECT_EQ(s.FindAccounts(uuid, 10).at(0).id, a);
+    EXPECT_EQ(s.FindAccounts(std::to_string(b), 10).size(), 1u);
+    EXPECT_EQ(s.FindAccounts("%_r", 10).at(0).id, b);
+    EXPECT_TRUE(s.FindAccounts("_x", 10).empty());  // no wildcards
+
+    auto recent = s.RecentLedger(a, 2);
+    ASSERT_EQ(recent.size(), 2u);
+    EXPECT_EQ(recent[0].source, ledger::kVideo);
+    EXPECT_EQ(recent[1].source, ledger::kWithdrawal);
+
+    auto players = s.DailyPlayers(day - 1, day, offset);
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players[0].day, day);
+    EXPECT_EQ(players[0].newPlayers, 2);
+    EXPECT_EQ(players[0].activePlayers, 2);
+
+    std::map<std::string, std::pair<int, std::int64_t>> sources;
+    for (const auto& row : s.DailyLedger(day, day, offset)) sources[row.source] = {row.rows, row.coins};
+    EXPECT_EQ(sources[ledger::kSignup], std::make_pair(2, std::int64_t{2000}));
+    EXPECT_EQ(sources[ledger::kVideo], std::make_pair(1, std::int64_t{100}));
+    EXPECT_EQ(sources[ledger::kWithdrawal], std::make_pair(2, std::int64_t{-600}));
+    EXPECT_TRUE(s.DailyLedger(day + 1, day + 1, offset).empty());
+
+    auto cash = s.DailyCash(day, day, offset);
+    ASSERT_EQ(cash.size(), 1u);
+    EXPECT_EQ(cash[0].amount, "1元");
+    EXPECT_EQ(cash[0].applied, 2);
+    EXPECT_EQ(cash[0].paid, 0);
+  });
+  std::int64_t aWithdrawal = 0;
+  m_store->Transact([&](StoreSession& s) { aWithdrawal = s.Withdrawals(a).at(0).id; });
+  Operator(*m_store, [this] { return m_now.load(); }, "carol").Decide(aWithdrawal, false);
+  // An hour after midnight: the other application came due and counts as paid today.
+  m_now += 2 * 3600 * 1000LL;
+  m_store->Transact([&](StoreSession& s) {
+    s.SettleDue(m_now);
+    EXPECT_EQ(s.DailyCash(day + 1, day + 1, offset).at(0).paid, 1);
+    auto audit = s.AuditLog(5);
+    ASSERT_EQ(audit.size(), 1u);
+    EXPECT_EQ(audit[0].operatorName, "carol");
+    EXPECT_EQ(audit[0].action, "reject");
+
+    const std::int64_t op = s.InsertOperator({0, "alice", "scrypt$x", 1});
+    s.InsertConsoleSession({"h1", op, "", "c1", m_now + 1000});
+    EXPECT_EQ(s.ConsoleSessionByHash("h1", m_now + 999)->operatorName, "alice");
+    EXPECT_FALSE(s.ConsoleSessionByHash("h1", m_now + 1000));
+  });
+  EXPECT_THROW(m_store->Transact([&](StoreSession& s) { s.InsertOperator({0, "alice", "scrypt$y", 2}); }),
+               std::exception);
+  EXPECT_TRUE(MakeOperator().Audit().ok());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StoreContractTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 

@@ -1,5 +1,7 @@
 #include "server/store/postgres/PgSession.h"
 
+#include <map>
+
 #include "server/store/StoreColumns.h"
 
 namespace server {
@@ -43,6 +45,8 @@ Withdrawal ReadWithdrawal(const PgRows& r, int i) {
 }
 
 std::int64_t Flag(bool b) { return b ? 1 : 0; }
+
+constexpr std::int64_t kDayMs = 24 * 3600 * 1000LL;
 
 }  // namespace
 
@@ -256,6 +260,163 @@ void PgSession::PutSetting(const std::string& key, const std::string& value, boo
                      "DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at"
                    : "INSERT INTO settings (key, value, updated_at) VALUES ($1, $2, $3) ON CONFLICT (key) DO NOTHING",
            {key, value, now});
+}
+
+void PgSession::RecordActiveDay(std::int64_t accountId, std::int64_t day) {
+  m_db.Run("INSERT INTO player_days (day, account_id) VALUES ($1, $2) ON CONFLICT DO NOTHING", {day, accountId});
+}
+
+// ---- The operator's console -------------------------------------------------------------
+
+std::int64_t PgSession::InsertOperator(const OperatorAccount& op) {
+  PgRows r = m_db.Run("INSERT INTO operators (name, password_hash, created_at) VALUES ($1, $2, $3) RETURNING id",
+                      {op.name, op.passwordHash, op.createdAt});
+  return r.Int(0, 0);
+}
+
+std::optional<OperatorAccount> PgSession::OperatorByName(const std::string& name) {
+  PgRows r = m_db.Run("SELECT id, name, password_hash, created_at FROM operators WHERE name = $1", {name});
+  if (r.size() == 0) return std::nullopt;
+  return OperatorAccount{r.Int(0, 0), r.Text(0, 1), r.Text(0, 2), r.Int(0, 3)};
+}
+
+std::vector<OperatorAccount> PgSession::Operators() {
+  PgRows r = m_db.Run("SELECT id, name, password_hash, created_at FROM operators ORDER BY name");
+  std::vector<OperatorAccount> out;
+  for (int i = 0; i < r.size(); ++i) out.push_back({r.Int(i, 0), r.Text(i, 1), r.Text(i, 2), r.Int(i, 3)});
+  return out;
+}
+
+void PgSession::InsertConsoleSession(const ConsoleSession& c) {
+  m_db.Run("INSERT INTO console_sessions (token_hash, operator_id, csrf_token, expires_at) VALUES ($1, $2, $3, $4)",
+           {c.tokenHash, c.operatorId, c.csrfToken, c.expiresAt});
+}
+
+std::optional<ConsoleSession> PgSession::ConsoleSessionByHash(const std::string& tokenHash, std::int64_t now) {
+  PgRows r = m_db.Run(
+      "SELECT s.token_hash, s.operator_id, o.name, s.csrf_token, s.expires_at FROM console_sessions s "
+      "JOIN operators o ON o.id = s.operator_id WHERE s.token_hash = $1 AND s.expires_at > $2",
+      {tokenHash, now});
+  if (r.size() == 0) return std::nullopt;
+  return ConsoleSession{r.Text(0, 0), r.Int(0, 1), r.Text(0, 2), r.Text(0, 3), r.Int(0, 4)};
+}
+
+void PgSession::DeleteConsoleSession(const std::string& tokenHash) {
+  m_db.Run("DELETE FROM console_sessions WHERE token_hash = $1", {tokenHash});
+}
+
+void PgSession::DeleteExpiredConsoleSessions(std::int64_t now) {
+  m_db.Run("DELETE FROM console_sessions WHERE expires_at <= $1", {now});
+}
+
+void PgSession::InsertAudit(const AuditEntry& e) {
+  m_db.Run("INSERT INTO audit_log (at, operator, action, target, detail) VALUES ($1, $2, $3, $4, $5)",
+           {e.at, e.operatorName, e.action, e.target, e.detail});
+}
+
+std::vector<AuditEntry> PgSession::AuditLog(int limit) {
+  PgRows r = m_db.Run("SELECT id, at, operator, action, target, detail FROM audit_log ORDER BY id DESC LIMIT $1",
+                      {limit});
+  std::vector<AuditEntry> out;
+  for (int i = 0; i < r.size(); ++i)
+    out.push_back({r.Int(i, 0), r.Int(i, 1), r.Text(i, 2), r.Text(i, 3), r.Text(i, 4), r.Text(i, 5)});
+  return out;
+}
+
+std::vector<Withdrawal> PgSession::WithdrawalsUnderReview() {
+  PgRows r = m_db.Run(std::string("SELECT ") + columns::kWithdrawal +
+                          " FROM withdrawals WHERE status = $1 ORDER BY created_at, id",
+                      {static_cast<int>(WithdrawalStatus::kUnderReview)});
+  std::vector<Withdrawal> out;
+  for (int i = 0; i < r.size(); ++i) out.push_back(ReadWithdrawal(r, i));
+  return out;
+}
+
+std::vector<Account> PgSession::FindAccounts(const std::string& query, int limit) {
+  // strpos() matches the nickname as plain text, so '%' and '_' in a query mean themselves.
+  for (const char* where : {"uuid = $1 OR object_id = $1 OR CAST(id AS TEXT) = $1", "strpos(nickname, $1) > 0"}) {
+    PgRows r = m_db.Run(std::string("SELECT ") + columns::kAccount + " FROM accounts WHERE " + where +
+                            " ORDER BY id LIMIT $2",
+                        {query, limit});
+    std::vector<Account> out;
+    for (int i = 0; i < r.size(); ++i) out.push_back(ReadAccount(r, i));
+    if (!out.empty()) return out;
+  }
+  return {};
+}
+
+std::vector<LedgerEntry> PgSession::RecentLedger(std::int64_t accountId, int limit) {
+  PgRows r = m_db.Run(
+      "SELECT id, account_id, coins, balance, source, request, ref, created_at FROM ledger "
+      "WHERE account_id = $1 ORDER BY id DESC LIMIT $2",
+      {accountId, limit});
+  std::vector<LedgerEntry> out;
+  for (int i = 0; i < r.size(); ++i)
+    out.push_back(LedgerEntry{r.Int(i, 0), r.Int(i, 1), r.Int(i, 2), r.Int(i, 3), r.Text(i, 4), r.Text(i, 5),
+                              r.Text(i, 6), r.Int(i, 7)});
+  return out;
+}
+
+std::vector<DayFigures> PgSession::DailyPlayers(std::int64_t firstDay, std::int64_t lastDay, std::int64_t offsetMs) {
+  std::map<std::int64_t, DayFigures> days;
+  PgRows created = m_db.Run(
+      "SELECT (created_at + $1) / 86400000 AS d, COUNT(*) FROM accounts "
+      "WHERE created_at >= $2 AND created_at < $3 GROUP BY d",
+      {offsetMs, firstDay * kDayMs - offsetMs, (lastDay + 1) * kDayMs - offsetMs});
+  for (int i = 0; i < created.size(); ++i) {
+    auto& d = days[created.Int(i, 0)];
+    d.day = created.Int(i, 0);
+    d.newPlayers = static_cast<int>(created.Int(i, 1));
+  }
+  PgRows active =
+      m_db.Run("SELECT day, COUNT(*) FROM player_days WHERE day >= $1 AND day <= $2 GROUP BY day", {firstDay, lastDay});
+  for (int i = 0; i < active.size(); ++i) {
+    auto& d = days[active.Int(i, 0)];
+    d.day = active.Int(i, 0);
+    d.activePlayers = static_cast<int>(active.Int(i, 1));
+  }
+  std::vector<DayFigures> out;
+  for (auto& [day, figures] : days) out.push_back(figures);
+  return out;
+}
+
+std::vector<LedgerDay> PgSession::DailyLedger(std::int64_t firstDay, std::int64_t lastDay, std::int64_t offsetMs) {
+  PgRows r = m_db.Run(
+      "SELECT (created_at + $1) / 86400000 AS d, source, COUNT(*), SUM(coins) FROM ledger "
+      "WHERE created_at >= $2 AND created_at < $3 GROUP BY d, source ORDER BY d, source",
+      {offsetMs, firstDay * kDayMs - offsetMs, (lastDay + 1) * kDayMs - offsetMs});
+  std::vector<LedgerDay> out;
+  for (int i = 0; i < r.size(); ++i)
+    out.push_back(LedgerDay{r.Int(i, 0), r.Text(i, 1), static_cast<int>(r.Int(i, 2)), r.Int(i, 3)});
+  return out;
+}
+
+std::vector<CashDay> PgSession::DailyCash(std::int64_t firstDay, std::int64_t lastDay, std::int64_t offsetMs) {
+  std::map<std::pair<std::int64_t, std::string>, CashDay> rows;
+  const std::int64_t from = firstDay * kDayMs - offsetMs, to = (lastDay + 1) * kDayMs - offsetMs;
+  PgRows applied = m_db.Run(
+      "SELECT (created_at + $1) / 86400000 AS d, amount, COUNT(*) FROM withdrawals "
+      "WHERE created_at >= $2 AND created_at < $3 GROUP BY d, amount",
+      {offsetMs, from, to});
+  for (int i = 0; i < applied.size(); ++i) {
+    auto& c = rows[{applied.Int(i, 0), applied.Text(i, 1)}];
+    c.day = applied.Int(i, 0);
+    c.amount = applied.Text(i, 1);
+    c.applied = static_cast<int>(applied.Int(i, 2));
+  }
+  PgRows paid = m_db.Run(
+      "SELECT (settled_at + $1) / 86400000 AS d, amount, COUNT(*) FROM withdrawals "
+      "WHERE status = $4 AND settled_at >= $2 AND settled_at < $3 GROUP BY d, amount",
+      {offsetMs, from, to, static_cast<int>(WithdrawalStatus::kPaid)});
+  for (int i = 0; i < paid.size(); ++i) {
+    auto& c = rows[{paid.Int(i, 0), paid.Text(i, 1)}];
+    c.day = paid.Int(i, 0);
+    c.amount = paid.Text(i, 1);
+    c.paid = static_cast<int>(paid.Int(i, 2));
+  }
+  std::vector<CashDay> out;
+  for (auto& [key, c] : rows) out.push_back(c);
+  return out;
 }
 
 }  // namespace server

@@ -47,6 +47,24 @@ class PgSession final : public StoreSession {
 
   std::optional<std::string> Setting(const std::string& key) override;
   void PutSetting(const std::string& key, const std::string& value, bool replace, std::int64_t now) override;
+  void RecordActiveDay(std::int64_t accountId, std::int64_t day) override;
+
+  // ---- The operator's console
+  std::int64_t InsertOperator(const OperatorAccount& op) override;
+  std::optional<OperatorAccount> OperatorByName(const std::string& name) override;
+  std::vector<OperatorAccount> Operators() override;
+  void InsertConsoleSession(const ConsoleSession& session) override;
+  std::optional<ConsoleSession> ConsoleSessionByHash(const std::string& tokenHash, std::int64_t now) override;
+  void DeleteConsoleSession(const std::string& tokenHash) override;
+  void DeleteExpiredConsoleSessions(std::int64_t now) override;
+  void InsertAudit(const AuditEntry& entry) override;
+  std::vector<AuditEntry> AuditLog(int limit) override;
+  std::vector<Withdrawal> WithdrawalsUnderReview() override;
+  std::vector<Account> FindAccounts(const std::string& query, int limit) override;
+  std::vector<LedgerEntry> RecentLedger(std::int64_t accountId, int limit) override;
+  std::vector<DayFigures> DailyPlayers(std::int64_t firstDay, std::int64_t lastDay, std::int64_t offsetMs) override;
+  std::vector<LedgerDay> DailyLedger(std::int64_t firstDay, std::int64_t lastDay, std::int64_t offsetMs) override;
+  std::vector<CashDay> DailyCash(std::int64_t firstDay, std::int64_t lastDay, std::int64_t offsetMs) override;
 
  private:
   std::optional<Account> OneAccount(const std::string& where, const PgConnection::Value& key);

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <map>
+
 #include "server/store/StoreColumns.h"
 
 namespace server {
@@ -43,6 +45,8 @@ Withdrawal ReadWithdrawal(const SqliteStatement& st) {
   w.settledAt = st.Int(8);
   return w;
 }
+
+constexpr std::int64_t kDayMs = 24 * 3600 * 1000LL;
 
 }  // namespace
 
@@ -339,6 +343,188 @@ void SqliteSession::PutSetting(const std::string& key, const std::string& value,
       "INSERT INTO settings (key, value, updated_at) VALUES (?, ?, ?) ON CONFLICT (key) "
       "DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at";
   Prepare(replace ? overwrite : keep).Bind(1, key).Bind(2, value).Bind(3, now).Run();
+}
+
+void SqliteSession::RecordActiveDay(std::int64_t accountId, std::int64_t day) {
+  Prepare("INSERT OR IGNORE INTO player_days (account_id, day) VALUES (?, ?)")
+      .Bind(1, accountId)
+      .Bind(2, day)
+      .Run();
+}
+
+// ---- The operator's console -------------------------------------------------------------
+
+std::int64_t SqliteSession::InsertOperator(const OperatorAccount& op) {
+  Prepare("INSERT INTO operators (name, password_hash, created_at) VALUES (?, ?, ?)")
+      .Bind(1, op.name)
+      .Bind(2, op.passwordHash)
+      .Bind(3, op.createdAt)
+      .Run();
+  return sqlite3_last_insert_rowid(m_db);
+}
+
+std::optional<OperatorAccount> SqliteSession::OperatorByName(const std::string& name) {
+  auto& st = Prepare("SELECT id, name, password_hash, created_at FROM operators WHERE name = ?").Bind(1, name);
+  if (!st.Step()) return std::nullopt;
+  OperatorAccount op{st.Int(0), st.Text(1), st.Text(2), st.Int(3)};
+  st.Reset();
+  return op;
+}
+
+std::vector<OperatorAccount> SqliteSession::Operators() {
+  auto& st = Prepare("SELECT id, name, password_hash, created_at FROM operators ORDER BY name");
+  std::vector<OperatorAccount> out;
+  while (st.Step()) out.push_back({st.Int(0), st.Text(1), st.Text(2), st.Int(3)});
+  return out;
+}
+
+void SqliteSession::InsertConsoleSession(const ConsoleSession& c) {
+  Prepare("INSERT INTO console_sessions (token_hash, operator_id, csrf_token, expires_at) VALUES (?, ?, ?, ?)")
+      .Bind(1, c.tokenHash)
+      .Bind(2, c.operatorId)
+      .Bind(3, c.csrfToken)
+      .Bind(4, c.expiresAt)
+      .Run();
+}
+
+std::optional<ConsoleSession> SqliteSession::ConsoleSessionByHash(const std::string& tokenHash,
+                                                                  std::int64_t now) {
+  auto& st = Prepare(
+      "SELECT s.token_hash, s.operator_id, o.name, s.csrf_token, s.expires_at FROM console_sessions s "
+      "JOIN operators o ON o.id = s.operator_id WHERE s.token_hash = ? AND s.expires_at > ?");
+  st.Bind(1, tokenHash).Bind(2, now);
+  if (!st.Step()) return std::nullopt;
+  ConsoleSession c{st.Text(0), st.Int(1), st.Text(2), st.Text(3), st.Int(4)};
+  st.Reset();
+  return c;
+}
+
+void SqliteSession::DeleteConsoleSession(const std::string& tokenHash) {
+  Prepare("DELETE FROM console_sessions WHERE token_hash = ?").Bind(1, tokenHash).Run();
+}
+
+void SqliteSession::DeleteExpiredConsoleSessions(std::int64_t now) {
+  Prepare("DELETE FROM console_sessions WHERE expires_at <= ?").Bind(1, now).Run();
+}
+
+void SqliteSession::InsertAudit(const AuditEntry& e) {
+  Prepare("INSERT INTO audit_log (at, operator, action, target, detail) VALUES (?, ?, ?, ?, ?)")
+      .Bind(1, e.at)
+      .Bind(2, e.operatorName)
+      .Bind(3, e.action)
+      .Bind(4, e.target)
+      .Bind(5, e.detail)
+      .Run();
+}
+
+std::vector<AuditEntry> SqliteSession::AuditLog(int limit) {
+  auto& st = Prepare("SELECT id, at, operator, action, target, detail FROM audit_log ORDER BY id DESC LIMIT ?");
+  st.Bind(1, std::int64_t{limit});
+  std::vector<AuditEntry> out;
+  while (st.Step()) out.push_back({st.Int(0), st.Int(1), st.Text(2), st.Text(3), st.Text(4), st.Text(5)});
+  return out;
+}
+
+std::vector<Withdrawal> SqliteSession::WithdrawalsUnderReview() {
+  static const std::string sql = std::string("SELECT ") + columns::kWithdrawal +
+                                 " FROM withdrawals WHERE status = ? ORDER BY created_at, id";
+  auto& st = Prepare(sql).Bind(1, std::int64_t{static_cast<int>(WithdrawalStatus::kUnderReview)});
+  std::vector<Withdrawal> out;
+  while (st.Step()) out.push_back(ReadWithdrawal(st));
+  return out;
+}
+
+std::vector<Account> SqliteSession::FindAccounts(const std::string& query, int limit) {
+  static const std::string exact = std::string("SELECT ") + columns::kAccount +
+                                   " FROM accounts WHERE uuid = ?1 OR object_id = ?1 OR CAST(id AS TEXT) = ?1 "
+                                   "ORDER BY id LIMIT ?2";
+  // instr() matches the nickname as plain text, so '%' and '_' in a query mean themselves.
+  static const std::string named = std::string("SELECT ") + columns::kAccount +
+                                   " FROM accounts WHERE instr(nickname, ?1) > 0 ORDER BY id LIMIT ?2";
+  std::vector<Account> out;
+  for (const std::string* sql : {&exact, &named}) {
+    auto& st = Prepare(*sql).Bind(1, query).Bind(2, std::int64_t{limit});
+    while (st.Step()) out.push_back(ReadAccount(st));
+    if (!out.empty()) break;
+  }
+  return out;
+}
+
+std::vector<LedgerEntry> SqliteSession::RecentLedger(std::int64_t accountId, int limit) {
+  auto& st = Prepare(
+      "SELECT id, account_id, coins, balance, source, request, ref, created_at FROM ledger "
+      "WHERE account_id = ? ORDER BY id DESC LIMIT ?");
+  st.Bind(1, accountId).Bind(2, std::int64_t{limit});
+  std::vector<LedgerEntry> out;
+  while (st.Step())
+    out.push_back(LedgerEntry{st.Int(0), st.Int(1), st.Int(2), st.Int(3), st.Text(4), st.Text(5), st.Text(6),
+                              st.Int(7)});
+  return out;
+}
+
+std::vector<DayFigures> SqliteSession::DailyPlayers(std::int64_t firstDay, std::int64_t lastDay,
+                                                    std::int64_t offsetMs) {
+  std::map<std::int64_t, DayFigures> days;
+  auto at = [&](std::int64_t day) -> DayFigures& {
+    auto& d = days[day];
+    d.day = day;
+    return d;
+  };
+  const std::int64_t from = firstDay * kDayMs - offsetMs;
+  const std::int64_t to = (lastDay + 1) * kDayMs - offsetMs;
+  auto& created = Prepare(
+      "SELECT (created_at + ?1) / 86400000 AS d, COUNT(*) FROM accounts "
+      "WHERE created_at >= ?2 AND created_at < ?3 GROUP BY d");
+  created.Bind(1, offsetMs).Bind(2, from).Bind(3, to);
+  while (created.Step()) at(created.Int(0)).newPlayers = static_cast<int>(created.Int(1));
+  auto& active = Prepare("SELECT day, COUNT(*) FROM player_days WHERE day >= ? AND day <= ? GROUP BY day");
+  active.Bind(1, firstDay).Bind(2, lastDay);
+  while (active.Step()) at(active.Int(0)).activePlayers = static_cast<int>(active.Int(1));
+  std::vector<DayFigures> out;
+  for (auto& [day, figures] : days) out.push_back(figures);
+  return out;
+}
+
+std::vector<LedgerDay> SqliteSession::DailyLedger(std::int64_t firstDay, std::int64_t lastDay,
+                                                  std::int64_t offsetMs) {
+  auto& st = Prepare(
+      "SELECT (created_at + ?1) / 86400000 AS d, source, COUNT(*), SUM(coins) FROM ledger "
+      "WHERE created_at >= ?2 AND created_at < ?3 GROUP BY d, source ORDER BY d, source");
+  st.Bind(1, offsetMs).Bind(2, firstDay * kDayMs - offsetMs).Bind(3, (lastDay + 1) * kDayMs - offsetMs);
+  std::vector<LedgerDay> out;
+  while (st.Step()) out.push_back(LedgerDay{st.Int(0), st.Text(1), static_cast<int>(st.Int(2)), st.Int(3)});
+  return out;
+}
+
+std::vector<CashDay> SqliteSession::DailyCash(std::int64_t firstDay, std::int64_t lastDay,
+                                              std::int64_t offsetMs) {
+  std::map<std::pair<std::int64_t, std::string>, CashDay> rows;
+  const std::int64_t from = firstDay * kDayMs - offsetMs;
+  const std::int64_t to = (lastDay + 1) * kDayMs - offsetMs;
+  auto& applied = Prepare(
+      "SELECT (created_at + ?1) / 86400000 AS d, amount, COUNT(*) FROM withdrawals "
+      "WHERE created_at >= ?2 AND created_at < ?3 GROUP BY d, amount");
+  applied.Bind(1, offsetMs).Bind(2, from).Bind(3, to);
+  while (applied.Step()) {
+    auto& r = rows[{applied.Int(0), applied.Text(1)}];
+    r.day = applied.Int(0);
+    r.amount = applied.Text(1);
+    r.applied = static_cast<int>(applied.Int(2));
+  }
+  auto& paid = Prepare(
+      "SELECT (settled_at + ?1) / 86400000 AS d, amount, COUNT(*) FROM withdrawals "
+      "WHERE status = ?4 AND settled_at >= ?2 AND settled_at < ?3 GROUP BY d, amount");
+  paid.Bind(1, offsetMs).Bind(2, from).Bind(3, to);
+  paid.Bind(4, std::int64_t{static_cast<int>(WithdrawalStatus::kPaid)});
+  while (paid.Step()) {
+    auto& r = rows[{paid.Int(0), paid.Text(1)}];
+    r.day = paid.Int(0);
+    r.amount = paid.Text(1);
+    r.paid = static_cast<int>(paid.Int(2));
+  }
+  std::vector<CashDay> out;
+  for (auto& [key, row] : rows) out.push_back(row);
+  return out;
 }
 
 }  // namespace server
