@@ -52,12 +52,15 @@ Withdrawal Operator::Decide(std::int64_t id, bool approve) {
     w->status = approve ? WithdrawalStatus::kPaid : WithdrawalStatus::kRejected;
     w->settledAt = now;
     s.SetWithdrawalStatus(w->id, w->status, now);
+    Record(s, now, approve ? "approve" : "reject", "withdrawal " + std::to_string(w->id),
+           "player " + std::to_string(w->accountId) + ", " + w->amount + ", " + std::to_string(w->coins) + " coins" +
+               (approve ? "" : " refunded"));
     result = *w;
   });
   return result;
 }
 
-Account Operator::Grant(const std::string& uuid, std::int64_t coins) {
+Account Operator::Grant(const std::string& uuid, std::int64_t coins, const std::string& reason) {
   Account result;
   const std::int64_t now = m_clock();
   m_store.Transact([&](StoreSession& s) {
@@ -67,6 +70,9 @@ Account Operator::Grant(const std::string& uuid, std::int64_t coins) {
     if (money < 0 || money > INT32_MAX)
       throw Refused("the balance would be " + std::to_string(money) + ", outside 0.." +
                     std::to_string(INT32_MAX));
+    Record(s, now, "grant", "player " + uuid,
+           (coins >= 0 ? "+" : "") + std::to_string(coins) + " coins, balance " + std::to_string(a->money) + " -> " +
+               std::to_string(money) + (reason.empty() ? "" : ": " + reason));
     a->money = money;
     s.UpdateAccount(*a);
     s.AppendLedger(LedgerEntry{0, a->id, coins, money, ledger::kGrant, m_via + " grant", "", now});
@@ -81,7 +87,19 @@ void Operator::SetDisabled(const std::string& uuid, bool disabled) {
     if (!a) throw Refused("no player with uuid " + uuid);
     a->disabled = disabled;
     s.UpdateAccount(*a);
+    Record(s, m_clock(), disabled ? "disable" : "enable", "player " + uuid, "");
   });
+}
+
+void Operator::Record(StoreSession& s, std::int64_t now, std::string action, std::string target,
+                      std::string detail) const {
+  AuditEntry e;
+  e.at = now;
+  e.operatorName = m_actor.empty() ? m_via : m_actor;
+  e.action = std::move(action);
+  e.target = std::move(target);
+  e.detail = std::move(detail);
+  s.InsertAudit(e);
 }
 
 Operator::AuditReport Operator::Audit() {

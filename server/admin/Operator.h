@@ -29,10 +29,13 @@ class Operator {
   // What the ledger's "request" column names for this operator's changes.
   static constexpr const char* kAdminTool = "admin";
 
-  // `via` names the tool in the ledger rows this operator writes ("admin", "console").
+  // `via` names the tool in the ledger rows this operator writes ("admin", "console");
+  // `actor` who acts (a console operator's name, the shell user of the admin command).
+  // Every decision, grant and block is written to the audit log under the actor's name
+  // (the tool's when none is given), in the same transaction as the change itself.
   explicit Operator(Store& store, Economy::Clock clock = &Economy::SystemNow,
-                    std::string via = kAdminTool)
-      : m_store(store), m_clock(std::move(clock)), m_via(std::move(via)) {}
+                    std::string via = kAdminTool, std::string actor = {})
+      : m_store(store), m_clock(std::move(clock)), m_via(std::move(via)), m_actor(std::move(actor)) {}
 
   std::vector<Account> Players();
   // Every application, newest first, with those whose review is over marked paid.
@@ -40,7 +43,8 @@ class Operator {
   // Pays (approve) or refuses and refunds (reject) an application under review.
   Withdrawal Decide(std::int64_t id, bool approve);
   // Adds `coins` (negative removes) to the player's balance; returns the account after.
-  Account Grant(const std::string& uuid, std::int64_t coins);
+  // `reason` goes to the audit log.
+  Account Grant(const std::string& uuid, std::int64_t coins, const std::string& reason = {});
   void SetDisabled(const std::string& uuid, bool disabled);
 
   struct AuditReport {
@@ -54,9 +58,12 @@ class Operator {
   AuditReport Audit();
 
  private:
+  void Record(StoreSession& s, std::int64_t now, std::string action, std::string target, std::string detail) const;
+
   Store& m_store;
   Economy::Clock m_clock;
   std::string m_via;
+  std::string m_actor;
 };
 
 }  // namespace server
