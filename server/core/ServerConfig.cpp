@@ -277,6 +277,11 @@ std::optional<ServerConfig> ServerConfig::FromJson(const json& doc, std::string&
       ReadCashOptions(*options, "cash.options", c.cashOptions, error);
     s.Finish();
   }
+  if (const json* o = root.Child("console", json::value_t::object)) {
+    Section s(o, "console", error);
+    s.Number("sessionSeconds", c.consoleSessionSeconds, 1, 30.0 * 24 * 3600);
+    s.Finish();
+  }
   if (const json* o = root.Child("clientParam", json::value_t::object)) {
     if (error.empty()) ReadClientParam(*o, c.clientParam, error);
   }

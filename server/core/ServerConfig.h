@@ -74,6 +74,9 @@ class ServerConfig {
 
   nlohmann::json clientParam;
 
+  // How long an operator's console session lasts from its sign-in.
+  double consoleSessionSeconds = 8 * 3600;
+
   // The built-in defaults, including the withdrawal options and client parameters.
   static ServerConfig Defaults();
   // Defaults overridden by the members of `doc`; none with `error` set on a bad member.

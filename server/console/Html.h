@@ -1,0 +1,24 @@
+#pragma once
+// Text made safe for HTML element content and attribute values (both quoted forms).
+#include <string>
+#include <string_view>
+
+namespace server {
+
+inline std::string Html(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace server
