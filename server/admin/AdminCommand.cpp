@@ -1,13 +1,19 @@
 #include "server/admin/AdminCommand.h"
 
+#include <pwd.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <climits>
 #include <ctime>
+#include <iostream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "server/admin/Operator.h"
 #include "server/admin/TextTable.h"
+#include "server/console/OperatorAccounts.h"
 #include "server/store/DataDir.h"
 #include "server/store/postgres/PgStore.h"
 #include "server/store/sqlite/SqliteStore.h"
@@ -47,9 +53,71 @@ bool ParseInt(const std::string& text, long long& out) {
 }
 
 // Formats the operator's operations for the terminal (tables) or for scripts (--json).
+// Who acts from the command line, as the audit log names them.
+std::string ShellActor() {
+  const passwd* pw = ::getpwuid(::geteuid());
+  return "shell:" + std::string(pw && pw->pw_name ? pw->pw_name : std::to_string(::geteuid()));
+}
+
+// One line from the terminal without echo, or from standard input when it is not one.
+bool ReadSecretLine(const char* prompt, std::ostream& err, std::string& line) {
+  const bool tty = ::isatty(STDIN_FILENO);
+  termios saved{};
+  if (tty) {
+    err << prompt << std::flush;
+    ::tcgetattr(STDIN_FILENO, &saved);
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+  const bool ok = static_cast<bool>(std::getline(std::cin, line));
+  if (tty) {
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    err << '\n';
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return ok;
+}
+
+// operator add NAME | operator list
+int OperatorCommand(Store& store, const std::vector<std::string>& words, bool asJson, std::ostream& out,
+                    std::ostream& err) {
+  if (words[1] == "list") {
+    auto list = OperatorAccounts::List(store);
+    if (asJson) {
+      json all = json::array();
+      for (const auto& op : list) all.push_back(json{{"name", op.name}, {"createdAt", IsoTime(op.createdAt)}});
+      out << all.dump(2) << '\n';
+    } else {
+      TextTable t({"NAME", "CREATED"});
+      for (const auto& op : list) t.Add({op.name, IsoTime(op.createdAt)});
+      t.Print(out);
+    }
+    return 0;
+  }
+  const std::string& name = words[2];
+  std::string password, again;
+  if (!ReadSecretLine(("Password for " + name + ": ").c_str(), err, password)) {
+    err << "tesmaru-server admin: no password given\n";
+    return 1;
+  }
+  if (::isatty(STDIN_FILENO) && (!ReadSecretLine("Again: ", err, again) || again != password)) {
+    err << "tesmaru-server admin: the passwords differ\n";
+    return 1;
+  }
+  std::string error;
+  if (!OperatorAccounts::Add(store, name, password, Economy::SystemNow(), ShellActor(), error)) {
+    err << "tesmaru-server admin: " << error << '\n';
+    return 1;
+  }
+  out << "operator " << name << " added\n";
+  return 0;
+}
+
 class Admin {
  public:
-  Admin(Store& store, bool asJson, std::ostream& out) : m_operator(store), m_json(asJson), m_out(out) {}
+  Admin(Store& store, bool asJson, std::ostream& out)
+      : m_operator(store, &Economy::SystemNow, Operator::kAdminTool, ShellActor()), m_json(asJson), m_out(out) {}
 
   void Players() {
     std::vector<Account> accounts = m_operator.Players();
@@ -181,14 +249,19 @@ int AdminCommand::Run(const std::vector<std::string>& args, std::ostream& out, s
     err << "tesmaru-server admin: " << problem << '\n'
         << "usage: tesmaru-server admin (--data DIR | --store postgresql://...) [--json] players |"
            " withdrawals | approve ID |"
-           " reject ID | grant UUID COINS | disable UUID | enable UUID | audit\n";
+           " reject ID | grant UUID COINS | disable UUID | enable UUID | audit |"
+           " operator add NAME | operator list\n";
     return 2;
   };
   if (dataDir.empty() == storeUrl.empty()) return usage("one of --data DIR and --store URL is required");
   if (!storeUrl.empty() && !PgStore::IsUrl(storeUrl)) return usage("--store needs a postgresql:// address");
   if (words.empty()) return usage("which command?");
   const std::string& command = words[0];
-  const std::size_t wanted = command == "players" || command == "withdrawals" || command == "audit" ? 1
+  const bool operatorList = command == "operator" && words.size() == 2 && words[1] == "list";
+  if (command == "operator" && !operatorList && (words.size() != 3 || words[1] != "add"))
+    return usage("operator takes add NAME or list");
+  const std::size_t wanted = command == "operator"                                                 ? words.size()
+                             : command == "players" || command == "withdrawals" || command == "audit" ? 1
                              : command == "grant"                            ? 3
                              : command == "approve" || command == "reject" || command == "disable" ||
                                      command == "enable"
@@ -213,6 +286,7 @@ int AdminCommand::Run(const std::vector<std::string>& args, std::ostream& out, s
   }
   Admin admin(*store, asJson, out);
   try {
+    if (command == "operator") return OperatorCommand(*store, words, asJson, out, err);
     long long n = 0;
     if (command == "players") admin.Players();
     else if (command == "withdrawals") admin.Withdrawals();
