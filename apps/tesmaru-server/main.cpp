@@ -22,6 +22,7 @@
 #include "server/admin/AdminCommand.h"
 #include "server/api/ApiHandler.h"
 #include "server/api/LiveApi.h"
+#include "server/console/Console.h"
 #include "server/core/ServerConfig.h"
 #include "server/economy/Housekeeper.h"
 #include "server/http/HttpServer.h"
@@ -41,9 +42,11 @@ constexpr const char* kUsage =
     "  tesmaru-server serve --listen HOST:PORT (--data DIR | --store postgresql://...)\n"
     "                       [--config FILE] [--adopt-config] [--tls-cert FILE --tls-key FILE]\n"
     "                       [--metrics-listen HOST:PORT] [--log-format text|json] [--parent PID]\n"
+    "                       [--console-listen HOST:PORT [--console-static DIR]]\n"
     "  tesmaru-server admin (--data DIR | --store postgresql://...) [--json] players | withdrawals |\n"
     "                       approve ID |\n"
-    "                       reject ID | grant UUID COINS | disable UUID | enable UUID | audit\n";
+    "                       reject ID | grant UUID COINS | disable UUID | enable UUID | audit |\n"
+    "                       operator add NAME | operator list\n";
 
 int Usage(const std::string& problem) {
   if (!problem.empty()) std::fprintf(stderr, "tesmaru-server: %s\n", problem.c_str());
@@ -118,8 +121,23 @@ void Reload(server::LiveApi& api, const std::string& configFile, const server::L
   for (const auto& note : notes) engine::Log::Warning("configuration: " + note);
 }
 
+// The chart library's files beside the program: <prefix>/share/tesmaru/console for
+// <prefix>/bin/tesmaru-server, as the build and an install lay them out.
+std::string DefaultConsoleStatic() {
+  char exe[4096];
+  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return {};
+  std::string path(exe, static_cast<std::size_t>(n));
+  auto bin = path.rfind('/');
+  if (bin == std::string::npos) return {};
+  auto prefix = path.rfind('/', bin == 0 ? 0 : bin - 1);
+  if (prefix == std::string::npos) return {};
+  return path.substr(0, prefix) + "/share/tesmaru/console";
+}
+
 int Serve(const std::vector<std::string>& args) {
-  std::string listen, dataDir, storeUrl, configFile, cert, key, parent, metricsListen, logFormat = "text";
+  std::string listen, dataDir, storeUrl, configFile, cert, key, parent, metricsListen, consoleListen, consoleStatic,
+      logFormat = "text";
   bool adoptConfig = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     auto value = [&](std::string& out) {
@@ -138,6 +156,8 @@ int Serve(const std::vector<std::string>& args) {
     else if (a == "--tls-key") ok = value(key);
     else if (a == "--parent") ok = value(parent);
     else if (a == "--metrics-listen") ok = value(metricsListen);
+    else if (a == "--console-listen") ok = value(consoleListen);
+    else if (a == "--console-static") ok = value(consoleStatic);
     else if (a == "--log-format") ok = value(logFormat);
     else return Usage("unknown option " + a);
     if (!ok) return Usage(a + " needs a value");
@@ -154,6 +174,11 @@ int Serve(const std::vector<std::string>& args) {
   metricsWhere.name = "metrics";
   if (!metricsListen.empty() && !SplitHostPort(metricsListen, metricsWhere.host, metricsWhere.port))
     return Usage("--metrics-listen needs HOST:PORT");
+  server::http::Listen consoleWhere;
+  consoleWhere.name = "console";
+  if (!consoleListen.empty() && !SplitHostPort(consoleListen, consoleWhere.host, consoleWhere.port))
+    return Usage("--console-listen needs HOST:PORT");
+  if (!consoleStatic.empty() && consoleListen.empty()) return Usage("--console-static goes with --console-listen");
   if (logFormat != "text" && logFormat != "json") return Usage("--log-format is text or json");
   pid_t parentPid = 0;
   if (!parent.empty()) {
@@ -163,6 +188,8 @@ int Serve(const std::vector<std::string>& args) {
   }
   where.certFile = cert;
   where.keyFile = key;
+  consoleWhere.certFile = cert;
+  consoleWhere.keyFile = key;
 
   std::string error;
   server::ServerConfig config = server::ServerConfig::Defaults();
@@ -267,11 +294,29 @@ int Serve(const std::vector<std::string>& args) {
         metricsWhere.host.find(':') != std::string::npos ? "[" + metricsWhere.host + "]" : metricsWhere.host;
     engine::Log::Info("metrics on http://" + host + ":" + std::to_string(metricsPort) + "/metrics");
   }
+  // The operator's console, on its own address only.
+  std::unique_ptr<server::Console> console;
+  int consolePort = 0;
+  if (!consoleListen.empty()) {
+    server::Console::Options options;
+    options.staticDir = consoleStatic.empty() ? DefaultConsoleStatic() : consoleStatic;
+    console = std::make_unique<server::Console>(config, *store, options);
+    consolePort = http.AddListener(consoleWhere, console->AsHandler(), error);
+    if (consolePort == 0) {
+      engine::Log::Error("console: " + error);
+      return 1;
+    }
+  }
   std::string shown = where.host.find(':') != std::string::npos ? "[" + where.host + "]" : where.host;
   // The agreement links in the client parameters point at this server's own pages.
   // (publicUrl, when the configuration names one, comes first).
   live.SetListenAddress(std::string(cert.empty() ? "http://" : "https://") + shown + ":" + std::to_string(port));
   std::printf("listening on %s:%d\n", shown.c_str(), port);
+  if (console) {
+    const std::string& h = consoleWhere.host;
+    std::printf("console on %s://%s:%d/\n", cert.empty() ? "http" : "https",
+                (h.find(':') != std::string::npos ? "[" + h + "]" : h).c_str(), consolePort);
+  }
   std::fflush(stdout);
   engine::Log::Info("tesmaru-server serving " + std::string(cert.empty() ? "http" : "https") + " on " + shown +
                     ":" + std::to_string(port) + " with " + std::to_string(http.ioThreads()) +
@@ -297,6 +342,7 @@ int Serve(const std::vector<std::string>& args) {
   }
   waiter.join();
   requestLog.Flush();
+  console.reset();
   store.reset();
   engine::Log::Info("tesmaru-server stopped; store closed");
   return served ? 0 : 1;
