@@ -46,3 +46,22 @@ configure_and_build() {
   cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="${TESMARU_BUILD_TYPE:-RelWithDebInfo}" "${launcher[@]}" "$@" >/dev/null
   cmake --build "$dir" -j "$JOBS"
 }
+
+# install_console_assets DIR: puts the chart library the operator's console serves (uPlot,
+# pinned in server/console/web/package-lock.json) into DIR/share/tesmaru/console, beside
+# DIR/bin/tesmaru-server, through npm. Without npm the console shows its tables only.
+install_console_assets() {
+  local dir="$1" web="$1/console-web" out="$1/share/tesmaru/console"
+  if ! command -v npm >/dev/null 2>&1; then
+    echo "npm not found: the console's economy page will show tables without charts" >&2
+    return 0
+  fi
+  mkdir -p "$web" "$out"
+  if ! cmp -s "$ROOT/server/console/web/package-lock.json" "$web/package-lock.json" ||
+     [ ! -f "$out/uPlot.iife.min.js" ]; then
+    cp "$ROOT/server/console/web/package.json" "$ROOT/server/console/web/package-lock.json" "$web/"
+    (cd "$web" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
+    cp "$web/node_modules/uplot/dist/uPlot.iife.min.js" "$web/node_modules/uplot/dist/uPlot.min.css" \
+      "$web/node_modules/uplot/LICENSE" "$out/"
+  fi
+}
