@@ -170,6 +170,19 @@ TEST_F(ConsoleTest, SignInSetsAStrictHttpOnlyCookieAndSignOutEndsTheSession) {
   EXPECT_EQ(Send("GET", "/withdrawals", "", cookie).headers.Get("Location"), "/signin?expired=1");
 }
 
+TEST_F(ConsoleTest, CookiesAreSecureOverTls) {
+  http::Response form = Send("GET", "/signin");
+  http::Request r;
+  r.method = "POST";
+  r.path = r.target = "/signin";
+  r.tls = true;
+  r.headers.Add("Cookie", std::string(Console::kSignInCookie) + "=" + CookieValue(form, Console::kSignInCookie));
+  r.body = "csrf=" + Csrf(form) + "&name=alice&password=" + WebForm::Encode(kPassword);
+  http::Response ok = m_console->Handle(r);
+  ASSERT_EQ(ok.status, 303);
+  EXPECT_NE(SetCookie(ok, Console::kSessionCookie).find("; Secure"), std::string::npos);
+}
+
 TEST_F(ConsoleTest, SignInFormNeedsItsOwnTokenAndCookie) {
   http::Response form = Send("GET", "/signin");
   const std::string pre = std::string(Console::kSignInCookie) + "=" + CookieValue(form, Console::kSignInCookie);
