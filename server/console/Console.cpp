@@ -27,13 +27,15 @@ namespace {
 using http::Request;
 using http::Response;
 
-constexpr int kQueueHistoryClaims = 200;
+constexpr int kQueueHistoryRows = 200;
 constexpr int kPlayerRows = 20;
 constexpr int kSearchLimit = 50;
 constexpr int kAuditRows = 200;
 constexpr int kEconomyDays = 30;
 constexpr std::size_t kMaxReason = 200;
 constexpr std::size_t kMaxBody = 64 * 1024;
+// What the ledger's rows name as the tool of the console's changes.
+constexpr const char* kConsoleTool = "console";
 
 bool SameSecret(const std::string& a, const std::string& b) {
   return !a.empty() && a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
@@ -414,10 +416,11 @@ Response Console::WithdrawalQueue(Visit& v) {
         row.paid += h.status == WithdrawalStatus::kPaid;
         row.rejected += h.status == WithdrawalStatus::kRejected;
       }
-      for (const auto& c : s.RecentClaims(w.accountId, kQueueHistoryClaims)) {
-        if (c.usedAt < v.now - 24 * 3600 * 1000LL) break;
+      for (const auto& e : s.RecentLedger(w.accountId, kQueueHistoryRows)) {
+        if (e.createdAt < v.now - 24 * 3600 * 1000LL) break;
+        if (e.source != ledger::kVideo && e.source != ledger::kWheel) continue;
         ++row.claimsToday;
-        row.coinsToday += c.prize;
+        row.coinsToday += e.coins;
       }
       rows.push_back(std::move(row));
     }
@@ -498,7 +501,7 @@ Response Console::ConfirmDecision(Visit& v) {
 Response Console::Decide(Visit& v) {
   const WebForm form = WebForm::Parse(v.request.body);
   const bool approve = form.Get("action") != "reject";
-  Operator op(m_store, m_clock, v.session->operatorName);
+  Operator op(m_store, m_clock, kConsoleTool, v.session->operatorName);
   int approved = 0, rejected = 0;
   for (const auto& text : form.All("id")) {
     std::int64_t id = 0;
@@ -553,13 +556,13 @@ Response Console::Players(Visit& v) {
 
 Response Console::Player(Visit& v, std::int64_t id) {
   std::optional<Account> account;
-  std::vector<VideoTicket> claims;
+  std::vector<LedgerEntry> moves;
   std::vector<Withdrawal> withdrawals;
   m_store.Transact([&](StoreSession& s) {
     s.SettleDue(v.now);
     account = s.AccountById(id);
     if (!account) return;
-    claims = s.RecentClaims(id, kPlayerRows);
+    moves = s.RecentLedger(id, kPlayerRows);
     withdrawals = s.Withdrawals(id);
   });
   if (!account) return Message(v, 404, "pl.unknown");
@@ -591,15 +594,16 @@ Response Console::Player(Visit& v, std::int64_t id) {
        Html(page.T("pl.grant.submit")) + "</button></div></form>";
 
   b += "<h2>" + Html(page.T("pl.claims")) + "</h2>";
-  if (claims.empty()) {
+  if (moves.empty()) {
     b += "<p class=\"muted\">" + Html(page.T("pl.claims.none")) + "</p>";
   } else {
     b += "<div class=\"scroll\"><table id=\"claims\"><thead><tr><th>" + Html(page.T("pl.time")) + "</th><th>" +
-         Html(page.T("pl.kind")) + "</th><th class=\"num\">" + Html(page.T("wd.coins")) + "</th></tr></thead><tbody>";
-    for (const auto& c : claims)
-      b += "<tr><td>" + Time(c.usedAt) + "</td><td>" +
-           Html(page.T(c.kind == TicketKind::kDraw ? "pl.kind.draw" : "pl.kind.video")) + "</td><td class=\"num\">" +
-           std::to_string(c.prize) + "</td></tr>";
+         Html(page.T("pl.kind")) + "</th><th class=\"num\">" + Html(page.T("wd.coins")) + "</th><th class=\"num\">" +
+         Html(page.T("pl.after")) + "</th></tr></thead><tbody>";
+    for (const auto& e : moves)
+      b += "<tr data-source=\"" + Html(e.source) + "\"><td>" + Time(e.createdAt) + "</td><td>" +
+           Html(page.T("source." + e.source)) + "</td><td class=\"num\">" + (e.coins > 0 ? "+" : "") +
+           std::to_string(e.coins) + "</td><td class=\"num\">" + std::to_string(e.balance) + "</td></tr>";
     b += "</tbody></table></div>";
   }
   b += "<h2>" + Html(page.T("pl.withdrawals")) + "</h2>";
@@ -633,7 +637,7 @@ Response Console::Grant(Visit& v, std::int64_t id) {
   m_store.Transact([&](StoreSession& s) { account = s.AccountById(id); });
   if (!account) return Message(v, 404, "pl.unknown");
   try {
-    Operator(m_store, m_clock, v.session->operatorName).Grant(account->uuid, coins, reason);
+    Operator(m_store, m_clock, kConsoleTool, v.session->operatorName).Grant(account->uuid, coins, reason);
     engine::Log::Info("console: operator " + v.session->operatorName + " granted " + std::to_string(coins) +
                       " coins to player " + std::to_string(id));
     Flash(v, "ok", Replace(ConsoleText(v.lang, "pl.grant.done"), "%s", std::to_string(coins)));
@@ -665,11 +669,12 @@ Response Console::EconomyPage(Visit& v) {
   b += ChartSection(page, "videos", "ec.videos", days,
                     {series("ec.videos.n", [](const EconomyDay& d) { return double(d.videosPaid); })});
   b += ChartSection(page, "coins", "ec.coins", days,
-                    {series("ec.levels", [](const EconomyDay& d) { return double(d.levelCoins); }),
+                    {series("ec.signup", [](const EconomyDay& d) { return double(d.signupCoins); }),
                      series("ec.video", [](const EconomyDay& d) { return double(d.videoCoins); }),
                      series("ec.wheel", [](const EconomyDay& d) { return double(d.wheelCoins); }),
-                     series("ec.pot", [](const EconomyDay& d) { return double(d.potCoins); })});
-  b += "<p class=\"muted\">" + Html(page.T("ec.ledger")) + "</p>";
+                     series("ec.pot", [](const EconomyDay& d) { return double(d.potCoins); }),
+                     series("ec.grant", [](const EconomyDay& d) { return double(d.grantCoins); })});
+  b += "<p class=\"muted\">" + Html(page.T("ec.sources")) + "</p>";
   b += ChartSection(page, "cash", "ec.cash", days,
                     {series("ec.applied", [](const EconomyDay& d) { return d.cashAppliedFen / 100.0; }, true),
                      series("ec.paid", [](const EconomyDay& d) { return d.cashPaidFen / 100.0; }, true)});

@@ -42,15 +42,23 @@ std::vector<EconomyDay> EconomyFigures::LastDays(StoreSession& s, const DayClock
     d.date = clock.Format(clock.DayStart(d.day)).substr(0, 10);
     byDay[d.day] = &d;
   }
-  for (const DayFigures& f : s.DailyFigures(first, last, offsetMs)) {
+  for (const DayFigures& f : s.DailyPlayers(first, last, offsetMs)) {
     auto it = byDay.find(f.day);
     if (it == byDay.end()) continue;
+    it->second->newPlayers = f.newPlayers;
+    it->second->activePlayers = f.activePlayers;
+  }
+  for (const LedgerDay& l : s.DailyLedger(first, last, offsetMs)) {
+    auto it = byDay.find(l.day);
+    if (it == byDay.end()) continue;
     EconomyDay& d = *it->second;
-    d.newPlayers = f.newPlayers;
-    d.activePlayers = f.activePlayers;
-    d.videosPaid = f.videosPaid;
-    d.videoCoins = f.videoCoins;
-    d.wheelCoins = f.wheelCoins;
+    if (l.source == ledger::kSignup) d.signupCoins += l.coins;
+    else if (l.source == ledger::kVideo) {
+      d.videoCoins += l.coins;
+      d.videosPaid += l.rows;
+    } else if (l.source == ledger::kWheel) d.wheelCoins += l.coins;
+    else if (l.source == ledger::kPot) d.potCoins += l.coins;
+    else if (l.source == ledger::kGrant) d.grantCoins += l.coins;
   }
   for (const CashDay& c : s.DailyCash(first, last, offsetMs)) {
     auto it = byDay.find(c.day);

@@ -17,10 +17,13 @@ struct EconomyDay {
   int newPlayers = 0;
   int activePlayers = 0;
   int videosPaid = 0;
-  std::int64_t levelCoins = 0;
+  // Coins issued, by the ledger's source. A level's coins are the level-passed view's
+  // rewarded video: those are `videoCoins`.
+  std::int64_t signupCoins = 0;
   std::int64_t videoCoins = 0;
   std::int64_t wheelCoins = 0;
   std::int64_t potCoins = 0;
+  std::int64_t grantCoins = 0;  // net: operators' grants less what they removed
   int cashApplied = 0;  // applications made that day
   std::int64_t cashAppliedFen = 0;
   int cashPaid = 0;  // applications paid that day

@@ -227,13 +227,17 @@ try {
     assert.equal(now.money, player.money + 500);
   });
 
-  await step('the economy figures moved: cash paid, coins granted do not count as issued by the game', async () => {
+  await step('the economy figures moved: cash paid, and the grant in its own series', async () => {
     await page.goto(base + '/economy');
     await page.waitForSelector('#cash .chart[data-drawn="1"] canvas');
     const cash = await todayRow('cash');
     assert.equal(cash[1], before.cash[1]);
     assert.equal(cash[2], '0.30');
-    assert.deepEqual(await todayRow('coins'), before.coins);
+    // Day, first coins, level videos, wheel, pot, grants.
+    const coins = await todayRow('coins');
+    assert.deepEqual(coins.slice(0, 5), before.coins.slice(0, 5));
+    assert.equal(Number(coins[5]), Number(before.coins[5]) + 500);
+    assert.equal(coins[1], '2900');
     await shot('economy');
   });
 
