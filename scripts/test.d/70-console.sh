@@ -6,6 +6,9 @@
 # build/console-shots/.
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 ensure_package_list "$ROOT/scripts/test.d/70-console.packages"
+for b in tesmaru-server tesmaru; do
+  [ -x "$BUILD_DIR/bin/$b" ] || { echo "70-console: $BUILD_DIR/bin/$b is missing; build first (scripts/test does)" >&2; exit 1; }
+done
 install_console_assets "$BUILD_DIR"
 
 npm_dir="$BUILD_DIR/console-tests"
