@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The operator's console in a real browser: installs Debian's chromium, node and npm if
-# missing, the chart library the console serves and puppeteer-core (pointed at that
-# chromium, never downloading one of its own), then runs tests/console/console.test.mjs
-# against a tesmaru-server the game's bot plays on. Screenshots of every page land in
-# build/console-shots/.
+# The operator's console in a real browser: installs Debian's chromium (and node and npm
+# where the machine has no npm) if missing, the chart library the console serves and
+# puppeteer-core (pointed at that chromium, never downloading one of its own), then runs
+# tests/console/console.test.mjs against a tesmaru-server the game's bot plays on.
+# Screenshots of every page land in build/console-shots/.
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 ensure_package_list "$ROOT/scripts/test.d/70-console.packages"
+command -v npm >/dev/null 2>&1 || ensure_package_list "$ROOT/scripts/test.d/70-console-node.packages"
 for b in tesmaru-server tesmaru; do
   [ -x "$BUILD_DIR/bin/$b" ] || { echo "70-console: $BUILD_DIR/bin/$b is missing; build first (scripts/test does)" >&2; exit 1; }
 done
