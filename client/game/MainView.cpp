@@ -453,12 +453,27 @@ void MainView::OnClickStartBtn(engine::GameObject*, engine::PointerEventData&) {
   OnHideNativeAd();
 }
 
-void MainView::OnClickTurntableBtn(engine::GameObject*, engine::PointerEventData&) { ShowView(ViewType::TurntableView); }
-void MainView::OnClickMoneyBtn(engine::GameObject*, engine::PointerEventData&) { ShowView(ViewType::CashView); }
-void MainView::OnClickBankBtn(engine::GameObject*, engine::PointerEventData&) { ShowView(ViewType::BankView); }
-void MainView::OnClickShareBtn(engine::GameObject*, engine::PointerEventData&) { ShowView(ViewType::SharePopView); }
-void MainView::OnClickSettingBtn(engine::GameObject*, engine::PointerEventData&) { ShowView(ViewType::SettingView); }
-void MainView::OnClickIdiomBookBtn(engine::GameObject*, engine::PointerEventData&) { ShowView(ViewType::IdiomBookView); }
+// The start screen's card belongs to the start screen: a view opened over it would lie
+// under the card, so the card goes first.
+void MainView::ShowViewOverStartScreen(ViewType type) {
+  if (m_StartRoot && m_StartRoot->activeInHierarchy()) OnHideNativeAd();
+  ShowView(type);
+}
+
+void MainView::OnClickTurntableBtn(engine::GameObject*, engine::PointerEventData&) {
+  ShowViewOverStartScreen(ViewType::TurntableView);
+}
+void MainView::OnClickMoneyBtn(engine::GameObject*, engine::PointerEventData&) { ShowViewOverStartScreen(ViewType::CashView); }
+void MainView::OnClickBankBtn(engine::GameObject*, engine::PointerEventData&) { ShowViewOverStartScreen(ViewType::BankView); }
+void MainView::OnClickShareBtn(engine::GameObject*, engine::PointerEventData&) {
+  ShowViewOverStartScreen(ViewType::SharePopView);
+}
+void MainView::OnClickSettingBtn(engine::GameObject*, engine::PointerEventData&) {
+  ShowViewOverStartScreen(ViewType::SettingView);
+}
+void MainView::OnClickIdiomBookBtn(engine::GameObject*, engine::PointerEventData&) {
+  ShowViewOverStartScreen(ViewType::IdiomBookView);
+}
 
 void MainView::OnClickBackStartBtn(engine::GameObject*, engine::PointerEventData&) {
   StopHintGlide();

@@ -134,6 +134,7 @@ class MainView : public ViewBase {
   void ShowVersionParts();
   void SetMoneyText();
   void SetTimer(float seconds);
+  void ShowViewOverStartScreen(ViewType type);
   // Puts a loose tile in its cell for good; shows the level-passed view when it was the
   // last one.
   void FinishTile(PhraseCharData& d);

@@ -139,6 +139,26 @@ TEST_F(OverlayLookTest, TheNativeCardAndTheBannerCoverNothingOfTheViewsThatShowT
   ExpectClearOfOverlays(records->transform()->Find("ListPanel")->gameObject(), "records");
 }
 
+TEST_F(OverlayLookTest, AViewOpenedFromTheStartScreenTakesTheCardAwayFirst) {
+  UserInfoManager& user = UserInfoManager::instance();
+  user.clientVersion = 1;
+  user.nativeAdId = "native_look";
+  StartScene({{1, "1,1,一二三四", 1}});
+  for (auto button : {&MainView::m_IdiomBookBtn, &MainView::m_SettingBtn, &MainView::m_TurntableBtn,
+                      &MainView::m_BankBtn, &MainView::m_ShareBtn, &MainView::m_MoneyBtn}) {
+    const int closes = ads.nativeCloses;
+    ASSERT_TRUE(engine::PointerScript::Click((board->*button).get()));
+    Frame();
+    EXPECT_EQ(ads.nativeCloses, closes + 1) << (board->*button)->name();
+    // Back to the start screen.
+    for (ViewType type : {ViewType::IdiomBookView, ViewType::SettingView, ViewType::TurntableView, ViewType::BankView,
+                          ViewType::SharePopView, ViewType::CashView}) {
+      if (Shown(type)) View(type)->HideView();
+    }
+    Frame();
+  }
+}
+
 TEST_F(OverlayLookTest, TheCardWaitsForTheLoadingScreenToClose) {
   UserInfoManager& user = UserInfoManager::instance();
   user.clientVersion = 1;
