@@ -64,6 +64,9 @@ engine::Text* OverlayUi::Label(const std::string& name, GameObject* parent, cons
   label->color = color;
   label->alignment = alignment;
   label->raycastTarget = false;
+  // A line a little taller than its box is still drawn, not dropped (a title sized to its
+  // strip would otherwise vanish with some fonts).
+  label->verticalOverflow = engine::VerticalWrapMode::Overflow;
   return label;
 }
 
