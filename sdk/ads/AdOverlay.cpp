@@ -136,6 +136,9 @@ void AdOverlay::ShowBanner(const std::string& codeId, Actions actions) {
   Remove(m_banner);
   GameObject* banner = OverlayUi::Rect("Banner", Root(), {1080.0f, 180.0f}, {0.0f, 0.0f}, {0.5f, 0.0f});
   m_banner = banner;
+  // The strip stays under a video or a splash that is up (or comes later), as a real
+  // banner lies under a full-screen advert.
+  banner->transform()->SetAsFirstSibling();
   OverlayUi::Panel(banner, Color{0.13f, 0.55f, 0.85f, 1.0f}, true);
   Listen(banner, std::move(actions.click), "Banner");
   GameObject* icon = OverlayUi::Rect("Icon", banner, {130.0f, 130.0f}, {40.0f, 0.0f}, {0.0f, 0.5f});
