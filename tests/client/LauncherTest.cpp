@@ -124,12 +124,18 @@ TEST_F(LauncherTest, ASecondGameOnTheSameDataFolderIsRefusedUntilTheFirstHasEnde
   ASSERT_EQ(::posix_spawn(&first, bin.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ), 0);
   // The first game writes its process id into the lock file once it holds the lock.
   const std::string pid = std::to_string(first);
-  for (int i = 0; i < 500; ++i) {
+  bool locked = false;
+  for (int i = 0; i < 3000 && !locked; ++i) {
     std::ifstream in(m_dir / "data" / "tesmaru.lock");
     std::string text;
     std::getline(in, text);
-    if (text == pid) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    locked = text == pid;
+    if (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!locked) {
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+    FAIL() << "the first game did not take the lock";
   }
 
   RunResult second = Run("--headless --seconds 0 --server http://127.0.0.1:9/ --data-dir " + DataDir());
