@@ -13,6 +13,7 @@
 #include "client/account/UserInfoManager.h"
 #include "client/config/Config.h"
 #include "client/game/FailView.h"
+#include "client/game/GameAdvertiser.h"
 #include "client/game/MainView.h"
 #include "client/game/SuccessView.h"
 #include "client/scenes/LoadingUIRoot.h"
@@ -45,6 +46,9 @@ namespace {
 
 // Time the UI gets between two of the bot's taps, as a player would leave it.
 constexpr double kActionGap = 0.4;
+// A hint tap the board took raises the advert flag at once; one second is ample.
+constexpr double kHintTakenWithin = 1.0;
+constexpr int kMaxHintTries = 5;
 // A login press that led nowhere (a failed or cancelled TapTap task) is repeated after this.
 constexpr double kLoginRetry = 6.0;
 // Pointer moves in one tile drag: headless one per frame; in a window one per frame too,
@@ -381,8 +385,20 @@ void Bot::ActPlaying() {
       return;
     }
     // A full run asks for the hint once, on its first level: the video is watched whole.
-    if (m_options.full && !m_hintAsked && Active(board->m_HintBtn)) {
+    // The board ignores the tap while another advert is up or before its clock runs, so
+    // the bot taps only when nothing covers the board, and taps again (a few times at
+    // most) when the tap was not taken: no video came and no hint was given.
+    UserInfoManager& user = UserInfoManager::instance();
+    const bool boardFree = !user.isPlayAd && !GameAdvertiser::VideoOnScreen();
+    if (m_hintAsked && !m_hintCounted && !board->hintUsed() && boardFree && m_hintTries < kMaxHintTries &&
+        now - m_hintAskedAt > kHintTakenWithin) {
+      engine::Log::Info("bot: the hint tap was not taken; asking again");
+      m_hintAsked = false;
+    }
+    if (m_options.full && !m_hintAsked && boardFree && m_hintTries < kMaxHintTries && Active(board->m_HintBtn)) {
       m_hintAsked = true;
+      m_hintAskedAt = now;
+      ++m_hintTries;
       if (Click(board->m_HintBtn.get(), "the hint on the level screen")) m_watchVideoToEnd = true;
       return;
     }

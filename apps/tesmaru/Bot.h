@@ -175,6 +175,8 @@ class Bot {
   bool m_recordsDone = false;
   bool m_shared = false;
   bool m_hintAsked = false;    // the full run taps the hint once
+  double m_hintAskedAt = 0.0;  // game time of the last tap on the hint
+  int m_hintTries = 0;
   bool m_hintCounted = false;
   int m_hints = 0;             // tiles the hint put in place
   double m_thinkUntil = -1.0;  // the drag waits for this game time; -1: not thinking

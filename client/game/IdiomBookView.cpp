@@ -75,7 +75,6 @@ void IdiomBookView::LayoutRows() {
   const float scrolled = std::max(0.0f, m_Content->anchoredPosition().y);
   const int first = std::clamp(static_cast<int>(scrolled / kRowHeight), 0, std::max(0, m_Count - 1));
   for (std::size_t k = 0; k < m_Rows.size(); ++k) {
-    engine::GameObject* row = m_Rows[k];
     // Each row keeps the index it showed while that index is on screen, so a scroll moves
     // one row at a time instead of refilling all of them.
     int index = m_RowIndex[k];
