@@ -5,10 +5,12 @@
 #include "client/config/Config.h"
 #include "client/core/MessageManager.h"
 #include "client/core/MsgType.h"
+#include "client/rewards/AnswerFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/json/BoundedJson.h"
 #include "platform/java/NativeMessageDispatcher.h"
 
 namespace tesmaru::nativesdk {
@@ -67,13 +69,13 @@ void SdkCallback::OnPayResultCallBack(const std::string& parm) {
 void SdkCallback::OnSdkQuitCallBack(const std::string&) {}
 
 void SdkCallback::OnSdkSendMsgCallBack(const std::string& parm) {
-  const nlohmann::json info = nlohmann::json::parse(parm, nullptr, false);
+  const nlohmann::json info = engine::ParseBoundedJsonLogged(parm, "OnSdkSendMsgCallBack");
   if (!info.is_object()) {
     engine::Log::Warning("OnSdkSendMsgCallBack: not a message record: " + parm);
     return;
   }
   MsgInfo parsed;
-  if (auto it = info.find("id"); it != info.end() && it->is_number_integer()) parsed.id = it->get<int>();
+  if (const std::optional<int> id = AnswerFields::Int(info, "id")) parsed.id = *id;
   if (auto it = info.find("ret"); it != info.end() && it->is_string()) parsed.ret = it->get<std::string>();
   if (auto it = info.find("adId"); it != info.end() && it->is_string()) parsed.adId = it->get<std::string>();
   m_lastMsgInfo = std::move(parsed);

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json/BoundedJson.h"
 namespace tesmaru {
 
 namespace {
@@ -71,7 +72,7 @@ bool BuildSettings::SetAssignment(std::string_view assignment, std::string& erro
 }
 
 bool BuildSettings::LoadJsonText(std::string_view text, std::string& error) {
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::json doc = engine::ParseBoundedJsonLogged(text, "settings");
   if (doc.is_discarded() || !doc.is_object()) {
     error = "the settings are not a JSON object";
     return false;

@@ -7,11 +7,15 @@
 #include "client/config/PhraseData.h"
 #include "client/config/TiplangData.h"
 #include "engine/core/Log.h"
+#include "engine/json/BoundedJson.h"
 
 namespace tesmaru {
 
 template <typename Row>
 void ConfigTable<Row>::InitConfigDic(std::string_view str, ConfigRowMap& dic) {
+  if (engine::JsonNestingDepth(str) > engine::kMaxJsonDepth) {
+    throw std::runtime_error("nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels");
+  }
   const nlohmann::json doc = nlohmann::json::parse(str);
   dataList.clear();
   const auto& rows = doc.at("dataList");

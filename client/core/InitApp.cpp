@@ -19,6 +19,7 @@
 #include "client/net/DesProtect.h"
 #include "client/net/ProtocolBase.h"
 #include "client/net/ProtocolManager.h"
+#include "client/rewards/AnswerFields.h"
 #include "client/scenes/SceneLoadManager.h"
 #include "client/ui/ScreenManager.h"
 #include "client/ui/ViewManager.h"
@@ -30,6 +31,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/json/BoundedJson.h"
 #include "engine/prefs/Prefs.h"
 #include "sdk/taptap/AntiAddictionKit.h"
 #include "sdk/taptap/TapTapSdk.h"
@@ -44,22 +46,14 @@ std::string TextMember(const Json& object, const char* key) {
   auto it = object.find(key);
   if (it == object.end()) return {};
   if (it->is_string()) return it->get<std::string>();
-  if (it->is_number_integer()) return std::to_string(it->get<long long>());
+  if (it->is_number_integer()) return it->dump();
   return {};
 }
 
+// An int member (a number or a text holding one); `fallback` when it is absent or is not a
+// 32-bit integer (logged).
 int IntMember(const Json& object, const char* key, int fallback = 0) {
-  auto it = object.find(key);
-  if (it == object.end()) return fallback;
-  if (it->is_number_integer()) return it->get<int>();
-  if (it->is_string()) {
-    try {
-      return std::stoi(it->get<std::string>());
-    } catch (const std::exception&) {
-      return fallback;
-    }
-  }
-  return fallback;
+  return AnswerFields::Int(object, key).value_or(fallback);
 }
 
 // An array member, or a string member holding the array's JSON text.
@@ -68,7 +62,7 @@ Json ArrayMember(const Json& object, const char* key) {
   if (it == object.end()) return Json::array();
   if (it->is_array()) return *it;
   if (it->is_string()) {
-    Json parsed = Json::parse(it->get<std::string>(), nullptr, false);
+    Json parsed = engine::ParseBoundedJsonLogged(it->get_ref<const std::string&>(), key);
     if (parsed.is_array()) return parsed;
   }
   engine::Log::Warning(std::string(key) + " is not a JSON array");
@@ -166,7 +160,7 @@ void InitApp::GetSystemConfigListResultHander(const std::string& error, const st
 
   Json params = Json::object();
   const std::optional<std::string> plain = DesProtect::ToDESDecrypt(TextMember(answer, "clientParam"), user.encryptKey);
-  if (plain) params = Json::parse(*plain, nullptr, false);
+  if (plain) params = engine::ParseBoundedJsonLogged(*plain, "clientParam");
   if (!params.is_object()) {
     engine::Log::Error("clientParam could not be deciphered into a JSON object");
     params = Json::object();

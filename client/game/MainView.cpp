@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <string_view>
 
 #include "client/account/UserInfoManager.h"
@@ -430,7 +431,8 @@ void MainView::FinishTile(PhraseCharData& d) {
   IdiomBook::Add(m_LevelIdioms);
   ShowView(ViewType::SuccessView);
   Store().SetInt(PlayerPrefsConfig::kCurTplId, 0);
-  Store().SetInt(PlayerPrefsConfig::kCurLevel, m_CurLevel + 1);
+  // The level count stops at the largest int instead of wrapping to a negative level.
+  Store().SetInt(PlayerPrefsConfig::kCurLevel, m_CurLevel < std::numeric_limits<int>::max() ? m_CurLevel + 1 : m_CurLevel);
   ShowStartScreen();
 }
 

@@ -79,7 +79,7 @@ void SuccessView::ShowWithdrawHint() {
     if (option.needMoney > user.money) {
       const TiplangData* tip = ConfigUtility::GetTiplangData(8);
       m_Tip->text = TipFormatter::Format(tip ? tip->glValue() : std::string(),
-                                         {std::to_string(option.needMoney - user.money), option.cashName});
+                                         {std::to_string(static_cast<long long>(option.needMoney) - user.money), option.cashName});
       m_Tip->gameObject()->SetActive(true);
       return;
     }

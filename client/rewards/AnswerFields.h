@@ -12,9 +12,10 @@ namespace tesmaru {
 
 class AnswerFields {
  public:
-  // The member as a 64-bit int; none when it is absent or holds no whole number.
+  // The member as a 64-bit int; none when it is absent or null, and none with an error
+  // logged when it holds no whole number that fits (1.5, 1e300, "abc", true, an object).
   static std::optional<std::int64_t> Int64(const nlohmann::json& answer, const char* member);
-  // The same, narrowed to int (out-of-range values count as absent).
+  // The same for int: a value outside the 32-bit range is refused and logged likewise.
   static std::optional<int> Int(const nlohmann::json& answer, const char* member);
   // Stores the member in `field` when present; returns whether it was.
   static bool ReadInt(const nlohmann::json& answer, const char* member, int& field);

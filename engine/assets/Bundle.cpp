@@ -13,6 +13,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/json/BoundedJson.h"
 
 namespace engine {
 
@@ -68,7 +69,10 @@ std::shared_ptr<Bundle> Bundle::FromArchive(std::unique_ptr<ZipArchive> archive,
   std::string why;
   auto catalogBytes = archive->Read("bundle.json", &why);
   if (!catalogBytes) return fail("no catalog (bundle.json)");
-  auto catalog = nlohmann::json::parse(catalogBytes->begin(), catalogBytes->end(), nullptr, false);
+  bool tooDeep = false;
+  auto catalog = ParseBoundedJson(
+      std::string_view(reinterpret_cast<const char*>(catalogBytes->data()), catalogBytes->size()), &tooDeep);
+  if (tooDeep) return fail("the catalog is nested too deeply");
   if (catalog.is_discarded() || !catalog.is_object()) return fail("the catalog is not JSON");
   if (!catalog.contains("format") || catalog["format"] != 1) return fail("format is not 1");
   if (!catalog.contains("assets") || !catalog["assets"].is_array()) {

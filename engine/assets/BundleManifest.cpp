@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/assets/AssetPathText.h"
+#include "engine/json/BoundedJson.h"
 
 namespace engine {
 
@@ -37,7 +38,9 @@ std::shared_ptr<BundleManifest> BundleManifest::Parse(std::string_view text,
     if (error) *error = "bad bundle manifest: " + why;
     return nullptr;
   };
-  nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+  bool tooDeep = false;
+  nlohmann::json json = ParseBoundedJson(text, &tooDeep);
+  if (tooDeep) return fail("nested too deeply");
   if (json.is_discarded() || !json.is_object()) return fail("not a JSON object");
   if (!json.contains("format") || json["format"] != 1) return fail("format is not 1");
   if (!json.contains("bundles") || !json["bundles"].is_object()) {

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json/BoundedJson.h"
+
 namespace engine {
 
 std::shared_ptr<SpriteAtlasAsset> SpriteAtlasAsset::Parse(std::string name,
@@ -17,7 +19,7 @@ std::shared_ptr<SpriteAtlasAsset> SpriteAtlasAsset::Parse(std::string name,
   auto texture = Texture::FromPngDeferred({png.begin(), png.end()}, &pngError);
   if (!texture) return fail("image: " + pngError);
   texture->name = name;
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::json j = ParseBoundedJson(text);
   if (j.is_discarded() || !j.is_object() || !j.contains("sprites") || !j["sprites"].is_array()) {
     return fail("no \"sprites\" list");
   }

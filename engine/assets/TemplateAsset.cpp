@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/json/BoundedJson.h"
+
 namespace engine {
 
 namespace {
@@ -57,6 +59,8 @@ struct Parser {
     return true;
   }
 
+  // Recursive, as is instantiating the tree: Parse refuses texts nested deeper than
+  // kMaxJsonDepth first, which bounds a template to 31 levels of nodes (real views are 6).
   bool ParseNode(const json& j, const std::string& parentPath, bool top, TemplateNode& node) {
     if (!j.is_object()) return Fail(parentPath, "a node is not a JSON object");
     if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
@@ -125,7 +129,9 @@ std::shared_ptr<TemplateAsset> TemplateAsset::Parse(std::string name, std::strin
     if (error) *error = "template \"" + name + "\": " + why;
     return nullptr;
   };
-  json j = json::parse(text, nullptr, false);
+  bool tooDeep = false;
+  json j = ParseBoundedJson(text, &tooDeep);
+  if (tooDeep) return fail("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
   if (j.is_discarded()) return fail("not valid JSON");
   if (!j.is_object()) return fail("not a JSON object");
   if (!j.contains("format") || j["format"] != 1) return fail("format is not 1");

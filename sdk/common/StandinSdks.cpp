@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/app/Engine.h"
+#include "engine/json/BoundedJson.h"
 #include "platform/java/NativeMessageDispatcher.h"
 #include "sdk/ads/AdSdk.h"
 #include "sdk/ads/AdSdkControl.h"
@@ -32,7 +33,7 @@ bool StandinSdks::LoadSettingsFile(const std::string& path, std::string& error) 
   }
   std::stringstream text;
   text << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+  nlohmann::json doc = engine::ParseBoundedJsonLogged(text.str(), path);
   if (doc.is_discarded()) {
     error = path + " is not JSON";
     return false;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/json/BoundedJson.h"
 #include "platform/crypto/Crypto.h"
 #include "sdk/common/SdkRuntime.h"
 #include "sdk/taptap/TapTapControl.h"
@@ -187,7 +188,7 @@ void TapTapSdk::Load() {
   if (!in) return;
   std::stringstream text;
   text << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+  nlohmann::json doc = engine::ParseBoundedJsonLogged(text.str(), path);
   const nlohmann::json* account = doc.is_object() && doc.contains("account") ? &doc["account"] : nullptr;
   if (!account || !account->is_object() || !(*account)["objectId"].is_string() ||
       (*account)["objectId"].get<std::string>().empty()) {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/json/BoundedJson.h"
 #include "platform/crypto/Crypto.h"
 
 namespace server {
@@ -26,7 +27,13 @@ std::optional<nlohmann::json> Envelope::Open(std::string_view param, bool enciph
   } else {
     text.assign(param);
   }
-  auto doc = nlohmann::json::parse(text, nullptr, false);
+  bool tooDeep = false;
+  auto doc = engine::ParseBoundedJson(text, &tooDeep);
+  if (tooDeep) {
+    code = ResultCode::kParamNotJson;
+    reason = "param is nested too deeply";
+    return std::nullopt;
+  }
   if (doc.is_discarded()) {
     code = ResultCode::kParamNotJson;
     reason = "param is not JSON";

@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 
+#include "engine/json/BoundedJson.h"
+
 namespace server {
 namespace {
 
@@ -298,7 +300,7 @@ std::optional<ServerConfig> ServerConfig::LoadFile(const std::string& path, std:
   }
   std::stringstream text;
   text << in.rdbuf();
-  json doc = json::parse(text.str(), nullptr, false);
+  json doc = engine::ParseBoundedJson(text.str());
   if (doc.is_discarded()) {
     error = "the config file " + path + " is not valid JSON";
     return std::nullopt;
