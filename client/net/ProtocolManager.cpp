@@ -13,6 +13,7 @@
 #include "client/ui/ScreenManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/json/BoundedJson.h"
 #include "engine/net/WebRequest.h"
 
 namespace tesmaru {
@@ -127,21 +128,51 @@ void ProtocolManager::OnProcessNetContent(const engine::WebRequest& request) {
     ReSendData();
     return;
   }
-  m_NetworkErrorTimes = 0;
   // Kept alive through the handlers, which may empty the queue.
   std::shared_ptr<ProtocolBase> protocol = m_CurProtocol;
-  SetState(State::End);
-  if (!protocol) return;
   std::string result = request.text();
-  if (protocol->encryptDES) {
+  if (protocol && protocol->encryptDES) {
     std::optional<std::string> plain = DesProtect::ToDESDecrypt(result, UserInfoManager::instance().encryptKey);
     if (!plain) {
-      engine::Log::Error("protocol:" + request.url() + " answer cannot be deciphered; it is dropped");
+      engine::Log::Error("protocol:" + request.url() + " error:answer cannot be deciphered code:200");
+      ReSendData();
       return;
     }
     result = std::move(*plain);
   }
+  // An answer the game cannot read is a failed exchange like an empty one: resent a
+  // bounded number of times, then the retry offer, so whoever waits for it is never left
+  // without either an answer or the offer.
+  if (std::string why; !IsReadableAnswer(result, why)) {
+    engine::Log::Error("protocol:" + request.url() + " error:" + why + " code:200");
+    ReSendData();
+    return;
+  }
+  m_NetworkErrorTimes = 0;
+  SetState(State::End);
+  if (!protocol) return;
   protocol->PlayResult(request.error(), result, *protocol);
+}
+
+bool ProtocolManager::IsReadableAnswer(std::string_view text, std::string& why) {
+  const nlohmann::json answer = engine::ParseBoundedJsonLogged(text, "server answer");
+  if (answer.is_discarded() || !answer.is_object()) {
+    why = "answer is not a JSON object";
+    return false;
+  }
+  const auto code = answer.find("code");
+  if (code == answer.end() || !code->is_number_integer()) {
+    why = "answer has no integer code";
+    return false;
+  }
+  // A failure code the player is not told about would stop the feature in silence.
+  const auto msg = answer.find("errorMsg");
+  const bool explained = msg != answer.end() && msg->is_string() && !msg->get_ref<const std::string&>().empty();
+  if (*code != 0 && !explained) {
+    why = "answer has code " + code->dump() + " without an errorMsg";
+    return false;
+  }
+  return true;
 }
 
 void ProtocolManager::ReSendData() {
@@ -213,7 +244,7 @@ bool ProtocolManager::ProcessResultCode(const nlohmann::json& resultJson, bool s
 
 bool ProtocolManager::ReadStandardResult(const std::string& error, const std::string& result, nlohmann::json& answer) {
   if (!error.empty()) return false;
-  answer = nlohmann::json::parse(result, nullptr, false);
+  answer = engine::ParseBoundedJsonLogged(result, "server answer");
   if (answer.is_discarded() || !answer.is_object()) {
     engine::Log::Error("Server answer is not a JSON object");
     answer = nlohmann::json::object();

@@ -101,6 +101,9 @@ class ProtocolManager : public Singleton<ProtocolManager> {
   engine::Routine SendRoutine(std::shared_ptr<ProtocolBase> protocol);
   void OnHttpRequestResult(const engine::WebRequest& request);
   void OnProcessNetContent(const engine::WebRequest& request);
+  // A deciphered answer the game can act on: a JSON object with an integer "code" and, when
+  // the code is not 0, an "errorMsg" to show. Otherwise false with the reason in `why`.
+  static bool IsReadableAnswer(std::string_view text, std::string& why);
   void ReSendData();
   void TimeOut();
   void OfferRetry();

@@ -123,12 +123,24 @@ TEST_F(ProtocolQueueTest, FailedExchangesAreTriedThreeTimesThenTheQueueStopsAndO
   struct Case {
     const char* name;
     int status;
-    const char* body;
+    std::string body;
     const char* logged;  // the line logged for each failure, after the URL
   };
+  // Answers the game cannot act on fail their request too, so the feature waiting for one
+  // (the loading screen, a claim) gets the retry offer instead of waiting for good.
   const Case cases[] = {
       {"status 500", 500, "oops", " error: code:500"},
       {"status 200 with an empty body", 200, "", " error:empty answer code:200"},
+      {"not Base64", 200, "this is not base64", " error:answer cannot be deciphered code:200"},
+      {"sealed under another key", 200, DesProtect::ToDESEncrypt(R"({"code":0})", "87654321"),
+       " error:answer cannot be deciphered code:200"},
+      {"not JSON", 200, Sealed("<html>busy</html>"), " error:answer is not a JSON object code:200"},
+      {"nested too deeply", 200, Sealed(std::string(100000, '[') + std::string(100000, ']')),
+       " error:answer is not a JSON object code:200"},
+      {"no code", 200, Sealed(R"({"money":5})"), " error:answer has no integer code code:200"},
+      {"a code that is not an integer", 200, Sealed(R"({"code":"0"})"), " error:answer has no integer code code:200"},
+      {"a failure code with nothing to tell the player", 200, Sealed(R"({"code":7})"),
+       " error:answer has code 7 without an errorMsg code:200"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -266,27 +278,6 @@ TEST_F(ProtocolQueueTest, AHandlerThatSendsQueuesTheNextRequestForTheNextPump) {
   EXPECT_EQ(lockInHandler, 1);
   EXPECT_EQ(second.calls[0].result, R"({"code":0,"second":1})");
   EXPECT_EQ(lockRef(), 0);
-}
-
-TEST_F(ProtocolQueueTest, AnAnswerThatCannotBeDecipheredIsDroppedAndTheQueueGoesOn) {
-  ASSERT_FALSE(DesProtect::ToDESDecrypt(DesProtect::ToDESEncrypt("{\"code\":0}", "87654321"), kKey).has_value());
-  manager().Restart();
-  const std::string bodies[] = {"this is not base64", DesProtect::ToDESEncrypt("{\"code\":0}", "87654321")};
-  for (const auto& body : bodies) {
-    SCOPED_TRACE(body);
-    engine::LogCapture log;
-    ResultRecorder dropped, next;
-    server.Script({200, body});
-    server.Script({200, Sealed(R"({"code":0})")});
-    auto p = MakeRequest(server.baseUrl(), "ad/startVideo", dropped);
-    p->Send();
-    MakeRequest(server.baseUrl(), "ad/luckyDraw", next)->Send();
-    ASSERT_TRUE(RunUntil([&] { return !next.calls.empty(); }));
-    EXPECT_TRUE(dropped.calls.empty());
-    EXPECT_EQ(log.Count(engine::LogLevel::Error, "protocol:" + p->Url + " answer cannot be deciphered; it is dropped"), 1);
-    EXPECT_EQ(lockRef(), 0);
-    EXPECT_EQ(manager().state(), State::Start);
-  }
 }
 
 }  // namespace
