@@ -31,6 +31,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/PointerScript.h"
 #include "sdk/ads/AdKind.h"
@@ -458,6 +459,18 @@ void Bot::Finish(bool ok, std::string failure) {
   m_phase = Phase::Finishing;
 }
 
+void Bot::CheckProgressSaved() {
+  engine::Prefs& prefs = engine::Prefs::Default();
+  prefs.Commit();
+  m_prefsFailedCommits = prefs.failedCommits();
+  m_progressSaved = prefs.writable() && !prefs.hasPendingWrites();
+  if (m_progressSaved || !m_ok) return;
+  m_ok = false;
+  m_failure = "the progress could not be saved: " +
+              (prefs.lastWriteError().empty() ? std::string("the store is not writable") : prefs.lastWriteError());
+  engine::Log::Error("bot: " + m_failure);
+}
+
 bool Bot::WriteSummary(std::string& error) const {
   if (m_options.summaryFile.empty()) return true;
   nlohmann::ordered_json summary = nlohmann::ordered_json::object();
@@ -496,6 +509,8 @@ bool Bot::WriteSummary(std::string& error) const {
   summary["withdrawals"] = withdrawals;
   summary["records_seen"] = m_recordsSeen;
   summary["shared"] = m_shared;
+  summary["progress_saved"] = m_progressSaved;
+  summary["prefs_failed_commits"] = m_prefsFailedCommits;
   summary["errors"] = errors();
   const fs::path path(m_options.summaryFile);
   std::error_code ec;

@@ -59,6 +59,9 @@ class Bot {
   bool finished() const { return m_finished; }
   // 0 when the bot reached its goal, 1 otherwise.
   int exitCode() const { return m_ok ? 0 : 1; }
+  // After the run: commits what is pending and fails the run when the player's progress
+  // could not be saved (a read-only store, a full disk).
+  void CheckProgressSaved();
   const std::vector<std::string>& scenes() const { return m_scenes; }
   std::vector<std::string> errors() const;
   const std::string& failure() const { return m_failure; }
@@ -133,6 +136,8 @@ class Bot {
   bool m_finished = false;
   bool m_ok = false;
   std::string m_failure;
+  bool m_progressSaved = true;
+  int m_prefsFailedCommits = 0;
   int m_finishFrames = 0;
 
   bool m_watchable = false;  // a window: real-time pace

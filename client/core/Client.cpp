@@ -5,10 +5,14 @@
 #include "client/assets/UResources.h"
 #include "client/audio/AudioMgr.h"
 #include "client/config/PlayerPrefsConfig.h"
+#include "client/core/MessageManager.h"
+#include "client/core/MsgType.h"
 #include "client/core/TimeManager.h"
 #include "client/core/UpdateMgr.h"
 #include "client/net/ProtocolManager.h"
+#include "client/ui/ScreenManager.h"
 #include "engine/app/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/Prefs.h"
 
@@ -75,7 +79,17 @@ void Client::OnCreated() {
   // First activation, before the first frame: the loading screen, then the start-up
   // sequence.
   CreateLoadingView();
+  // A store that cannot save (read-only, full disk) is told to the player, not only logged.
+  engine::Prefs::Default().SetWriteFailureHandler([this](const std::string&) { m_saveFailureToShow = true; });
   m_InitApp.Play();
+}
+
+void Client::ShowSaveFailure() {
+  // The tip waits until something can show it (the notice layer of the first scene).
+  if (!m_saveFailureToShow || !MessageManager::instance().HasListeners(MsgType::NoticeMsg::ShowWindowDialog)) return;
+  m_saveFailureToShow = false;
+  engine::Log::Info("Prefs: told the player: " + std::string(kSaveFailedTip));
+  ScreenManager::instance().ShowTip(std::string(kSaveFailedTip), false, true);
 }
 
 void Client::CreateLoadingView() {
@@ -83,7 +97,10 @@ void Client::CreateLoadingView() {
   if (view) view->transform()->SetPosition(engine::Vec3(-10000.0f, 0.0f, 0.0f));
 }
 
-void Client::Update() { UpdateMgr::instance().Update(); }
+void Client::Update() {
+  UpdateMgr::instance().Update();
+  ShowSaveFailure();
+}
 void Client::FixedUpdate() { UpdateMgr::instance().FixedUpdate(); }
 void Client::LateUpdate() { UpdateMgr::instance().LateUpdate(); }
 
@@ -91,6 +108,7 @@ void Client::OnDestroyed() {
   // The end of the run: the request transport removes its per-frame pump; routines hosted
   // on this object stop with it.
   ProtocolManager::instance().Dispose();
+  engine::Prefs::Default().SetWriteFailureHandler({});
   if (s_instance.get() == this) s_instance.reset();
 }
 

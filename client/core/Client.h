@@ -50,6 +50,9 @@ class Client : public engine::Behaviour {
   // bundles, or none, to `callback` at once. Registered while this object is enabled.
   void RequestAtlas(std::string_view tag, const engine::SpriteAtlasRequests::Callback& callback);
 
+  // The tip shown when the preference store cannot save the player's progress.
+  static constexpr std::string_view kSaveFailedTip = "游戏进度无法保存，请检查存储空间和文件权限";
+
   // The system paused or resumed the application: nothing to do.
   void OnEnterForeground() {}
   void OnEnterBackground() {}
@@ -66,8 +69,11 @@ class Client : public engine::Behaviour {
   void OnApplicationPause(bool paused) override { (void)paused; }
 
  private:
+  void ShowSaveFailure();
+
   static inline engine::Ref<Client> s_instance;
   int m_atlasRequestHandler = 0;
+  bool m_saveFailureToShow = false;
   InitApp m_InitApp;
 };
 

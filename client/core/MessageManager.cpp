@@ -77,6 +77,11 @@ bool MessageManager::HasReigsterMsg(std::string_view msgType, const Handler& act
   return std::any_of(list.begin(), list.end(), [&](const auto& h) { return *h == action; });
 }
 
+bool MessageManager::HasListeners(std::string_view msgType) const {
+  const auto it = m_actionDic.find(msgType);
+  return it != m_actionDic.end() && it->second && !it->second->empty();
+}
+
 void MessageManager::ClearAllAction() {
   for (auto& entry : m_actionDic) entry.second->clear();
   m_actionDic.clear();

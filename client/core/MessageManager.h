@@ -32,6 +32,8 @@ class MessageManager : public Singleton<MessageManager> {
   void DispatchMsgByType(std::string_view msgType, const Payload& objs = {});
   static void Dispatch(std::string_view msgType, const Payload& objs = {});
   bool HasReigsterMsg(std::string_view msgType, const Handler& action);
+  // Whether any handler listens for the message now.
+  bool HasListeners(std::string_view msgType) const;
   void ClearAllAction();
   void PrintMessageLog() const;
 

@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -78,24 +81,60 @@ std::unique_ptr<Prefs>& DefaultSlot() {
   return slot;
 }
 
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A file name as an SQLite URI path ("file:" form): '%', '?' and '#' are escaped.
+std::string UriPath(const std::string& path) {
+  std::string out = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool Exec(sqlite3* db, const char* sql, std::string& reason) {
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  reason = sqlite3_errmsg(db);
+  return false;
+}
+
+constexpr double kRetrySeconds = 1.0;
+constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)";
+
 }  // namespace
 
-Prefs::Prefs(std::string path) : m_path(std::move(path)) {
+Prefs::Prefs(std::string path, int busyTimeoutMs) : m_path(std::move(path)), m_busyTimeoutMs(busyTimeoutMs) {
   if (!OpenFile()) {
     Log::Error("Prefs: could not open a store at " + m_path + "; keeping preferences in memory");
     Close();
     OpenDatabase(":memory:");
-    Prepare();
+    std::string reason;
+    Prepare(reason);
+    m_writable = true;
+    m_failing = false;
     m_ok = false;
   }
 }
 
 Prefs::Prefs() {
   OpenDatabase(":memory:");
-  m_ok = Prepare();
+  std::string reason;
+  m_ok = Prepare(reason) == Failure::None;
+  m_writable = m_ok;
 }
 
-Prefs::~Prefs() { Close(); }
+Prefs::~Prefs() {
+  Commit();
+  Close();
+}
 
 void Prefs::Close() {
   if (m_db) sqlite3_close(m_db);
@@ -104,36 +143,84 @@ void Prefs::Close() {
 
 bool Prefs::OpenDatabase(const std::string& target) {
   Close();
-  int rc = sqlite3_open_v2(target.c_str(), &m_db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const bool readOnly = target.rfind("file:", 0) == 0;
+  const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX
+                             : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2(target.c_str(), &m_db, flags, nullptr);
   if (rc != SQLITE_OK) return false;
-  sqlite3_busy_timeout(m_db, 2000);
+  // Another program holding the file (a backup, a second copy of the game) is waited for.
+  sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
   return true;
 }
 
-// Sets the store up on the open database and checks that it is sound and writable.
-bool Prefs::Prepare() {
-  if (!m_db) return false;
-  const char* setup =
-      "PRAGMA synchronous=FULL;"
-      "CREATE TABLE IF NOT EXISTS prefs ("
-      "  key TEXT PRIMARY KEY NOT NULL,"
-      "  type INTEGER NOT NULL,"
-      "  value);"
-      "CREATE TABLE IF NOT EXISTS prefs_lists ("
-      "  list TEXT NOT NULL,"
-      "  item TEXT NOT NULL,"
-      "  seq INTEGER NOT NULL,"
-      "  PRIMARY KEY (list, item));"
-      "CREATE INDEX IF NOT EXISTS prefs_lists_order ON prefs_lists (list, seq);";
-  if (sqlite3_exec(m_db, setup, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+// Sets the store up on the open database and checks that it is sound. Tells a file that
+// is damaged (not a database, corrupt) from one that is only busy or cannot be used here.
+Prefs::Failure Prefs::Prepare(std::string& reason) {
+  if (!m_db) return reason = "no database", Failure::Other;
+  auto failure = [&](int rc) {
+    reason = sqlite3_errmsg(m_db);
+    switch (rc & 0xff) {
+      case SQLITE_BUSY:
+      case SQLITE_LOCKED: return Failure::Busy;
+      case SQLITE_NOTADB:
+      case SQLITE_CORRUPT: return Failure::Damaged;
+      default: return Failure::Other;
+    }
+  };
+  const bool readOnly = sqlite3_db_readonly(m_db, "main") == 1;
+  if (!readOnly) {
+    // WAL: a commit appends to the log and syncs it rarely; NORMAL keeps every commit
+    // through a crash of this program.
+    Statement wal(m_db, "PRAGMA journal_mode=WAL");
+    if (!wal.ok()) return failure(sqlite3_errcode(m_db));
+    const int rc = wal.Step();
+    if (rc != SQLITE_ROW) return failure(rc);
+    if (ColumnText(wal.get(), 0) != "wal" && ColumnText(wal.get(), 0) != "memory") {
+      Log::Warning("Prefs: " + m_path + " stays in journal mode " + ColumnText(wal.get(), 0));
+    }
+  }
+  const char* setup = readOnly ? "PRAGMA query_only=1;"
+                               : "PRAGMA synchronous=NORMAL;"
+                                 "CREATE TABLE IF NOT EXISTS prefs ("
+                                 "  key TEXT PRIMARY KEY NOT NULL,"
+                                 "  type INTEGER NOT NULL,"
+                                 "  value);"
+                                 "CREATE TABLE IF NOT EXISTS prefs_lists ("
+                                 "  list TEXT NOT NULL,"
+                                 "  item TEXT NOT NULL,"
+                                 "  seq INTEGER NOT NULL,"
+                                 "  PRIMARY KEY (list, item));"
+                                 "CREATE INDEX IF NOT EXISTS prefs_lists_order ON prefs_lists (list, seq);";
+  if (sqlite3_exec(m_db, setup, nullptr, nullptr, nullptr) != SQLITE_OK) return failure(sqlite3_errcode(m_db));
   Statement check(m_db, "PRAGMA quick_check");
-  if (!check.ok() || check.Step() != SQLITE_ROW) return false;
-  if (ColumnText(check.get(), 0) != "ok") return false;
+  if (!check.ok()) return failure(sqlite3_errcode(m_db));
+  if (int rc = check.Step(); rc != SQLITE_ROW) return failure(rc);
+  if (ColumnText(check.get(), 0) != "ok") {
+    reason = "integrity check: " + ColumnText(check.get(), 0);
+    return Failure::Damaged;
+  }
   Statement probe(m_db, "SELECT key, type, value FROM prefs LIMIT 1");
-  if (!probe.ok()) return false;
+  if (!probe.ok()) return failure(sqlite3_errcode(m_db));
   int rc = probe.Step();
-  return rc == SQLITE_ROW || rc == SQLITE_DONE;
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failure(rc);
+  return Failure::None;
+}
+
+// One real write, committed: a read-only file or folder, or a disk with no room left for
+// the log, shows here rather than at the first level won.
+bool Prefs::ProbeWrite(std::string& reason) {
+  if (sqlite3_db_readonly(m_db, "main") == 1) return reason = "the file is open read-only", false;
+  std::string ignored;
+  if (!Exec(m_db, "BEGIN IMMEDIATE", reason)) return false;
+  if (!Exec(m_db,
+            "CREATE TABLE IF NOT EXISTS prefs_meta (key TEXT PRIMARY KEY NOT NULL, value);"
+            "INSERT OR REPLACE INTO prefs_meta (key, value) VALUES ('opened', strftime('%s', 'now'));"
+            "COMMIT",
+            reason)) {
+    if (!sqlite3_get_autocommit(m_db)) Exec(m_db, "ROLLBACK", ignored);
+    return false;
+  }
+  return true;
 }
 
 bool Prefs::OpenFile() {
@@ -152,13 +239,48 @@ bool Prefs::OpenFile() {
       if (fd >= 0) ::close(fd);
     }
     std::string reason;
+    Failure failure = Failure::Other;
     if (!OpenDatabase(m_path)) {
       reason = m_db ? sqlite3_errmsg(m_db) : "cannot open";
-    } else if (!Prepare()) {
-      reason = sqlite3_errmsg(m_db);
     } else {
+      failure = Prepare(reason);
+    }
+    if (failure == Failure::None) {
       m_ok = true;
+      std::string why;
+      m_writable = ProbeWrite(why);
+      if (!m_writable) {
+        if ((sqlite3_errcode(m_db) & 0xff) == SQLITE_BUSY) {
+          m_busy = true;
+          m_ok = false;
+          Log::Error("Prefs: the store " + m_path + " is held by another program (" + why + "); leaving it as it is");
+          return false;
+        }
+        m_lastWriteError = why;
+        m_failing = true;
+        Log::Error("Prefs: the store " + m_path + " cannot be written (" + why + "); progress will not be saved");
+      }
       return true;
+    }
+    if (failure == Failure::Busy) {
+      m_busy = true;
+      Log::Error("Prefs: the store " + m_path + " is held by another program (" + reason + "); leaving it as it is");
+      return false;
+    }
+    if (failure == Failure::Other) {
+      // Not damaged, only not usable for writing here (a read-only folder cannot hold the
+      // log beside the file): read what it holds, save nothing.
+      std::string readReason;
+      if (OpenDatabase(UriPath(m_path) + "?mode=ro&immutable=1") && Prepare(readReason) == Failure::None) {
+        m_ok = true;
+        m_writable = false;
+        m_failing = true;
+        m_lastWriteError = reason;
+        Log::Error("Prefs: the store " + m_path + " can only be read (" + reason + "); progress will not be saved");
+        return true;
+      }
+      Log::Error("Prefs: cannot use the store " + m_path + " (" + reason + "); leaving it as it is");
+      return false;
     }
     if (attempt == 1 || !MoveAside(reason)) return false;
   }
@@ -190,143 +312,220 @@ bool Prefs::MoveAside(const std::string& reason) {
   return true;
 }
 
-int Prefs::GetInt(std::string_view key, int defaultValue) const {
-  Statement s(m_db, "SELECT value FROM prefs WHERE key = ?1 AND type = ?2");
-  if (!s.ok()) return defaultValue;
+
+const std::optional<Prefs::Entry>* Prefs::Pending(std::string_view key) const {
+  auto it = m_pending.find(key);
+  return it == m_pending.end() ? nullptr : &it->second;
+}
+
+std::optional<Prefs::Entry> Prefs::Stored(std::string_view key) const {
+  Statement s(m_db, "SELECT type, value FROM prefs WHERE key = ?1");
+  if (!s.ok()) return std::nullopt;
   s.Text(1, key);
-  s.Int(2, kTypeInt);
-  if (s.Step() != SQLITE_ROW) return defaultValue;
-  return static_cast<int>(sqlite3_column_int64(s.get(), 0));
+  if (s.Step() != SQLITE_ROW) return std::nullopt;
+  Entry e;
+  e.key = std::string(key);
+  e.type = Type::String;
+  const int type = sqlite3_column_int(s.get(), 0);
+  if (type == kTypeInt) {
+    e.type = Type::Int;
+    // The file is outside input too: an int row must hold an integer.
+    if (sqlite3_column_type(s.get(), 1) != SQLITE_INTEGER) {
+      Log::Error("Prefs: \"" + e.key + "\" does not hold an integer; ignored");
+      return std::nullopt;
+    }
+    e.intValue = sqlite3_column_int64(s.get(), 1);
+  } else if (type == kTypeFloat) {
+    e.type = Type::Float;
+    e.floatValue = sqlite3_column_double(s.get(), 1);
+  } else {
+    e.type = Type::String;
+    e.stringValue = ColumnText(s.get(), 1);
+  }
+  return e;
+}
+
+std::optional<Prefs::Entry> Prefs::Lookup(std::string_view key) const {
+  if (const std::optional<Entry>* pending = Pending(key)) return *pending;
+  if (m_clearAll) return std::nullopt;
+  return Stored(key);
+}
+
+int Prefs::GetInt(std::string_view key, int defaultValue) const {
+  const std::optional<Entry> e = Lookup(key);
+  if (!e || e->type != Type::Int) return defaultValue;
+  if (e->intValue < std::numeric_limits<int>::min() || e->intValue > std::numeric_limits<int>::max()) {
+    Log::Error("Prefs: \"" + std::string(key) + "\" holds " + std::to_string(e->intValue) +
+               ", which is not a 32-bit integer; using " + std::to_string(defaultValue));
+    return defaultValue;
+  }
+  return static_cast<int>(e->intValue);
 }
 
 float Prefs::GetFloat(std::string_view key, float defaultValue) const {
-  Statement s(m_db, "SELECT value FROM prefs WHERE key = ?1 AND type = ?2");
-  if (!s.ok()) return defaultValue;
-  s.Text(1, key);
-  s.Int(2, kTypeFloat);
-  if (s.Step() != SQLITE_ROW) return defaultValue;
-  return static_cast<float>(sqlite3_column_double(s.get(), 0));
+  const std::optional<Entry> e = Lookup(key);
+  if (!e || e->type != Type::Float) return defaultValue;
+  return static_cast<float>(e->floatValue);
 }
 
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) const {
-  Statement s(m_db, "SELECT value FROM prefs WHERE key = ?1 AND type = ?2");
-  if (!s.ok()) return std::string(defaultValue);
-  s.Text(1, key);
-  s.Int(2, kTypeString);
-  if (s.Step() != SQLITE_ROW) return std::string(defaultValue);
-  return ColumnText(s.get(), 0);
+  const std::optional<Entry> e = Lookup(key);
+  if (!e || e->type != Type::String) return std::string(defaultValue);
+  return e->stringValue;
 }
 
-namespace {
+bool Prefs::HasKey(std::string_view key) const { return Lookup(key).has_value(); }
 
-bool Finish(sqlite3* db, Statement& s, const char* what, std::string_view key) {
-  int rc = s.ok() ? s.Step() : SQLITE_ERROR;
-  if (rc == SQLITE_DONE) return true;
-  Log::Error(std::string("Prefs: ") + what + " \"" + std::string(key) + "\" failed: " +
-             (db ? sqlite3_errmsg(db) : "no store"));
-  return false;
+bool Prefs::Stage(Entry entry) {
+  std::string key = entry.key;
+  m_pending.insert_or_assign(std::move(key), std::optional<Entry>(std::move(entry)));
+  return !m_failing;
 }
-
-constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)";
-
-}  // namespace
 
 bool Prefs::SetInt(std::string_view key, int value) {
-  Statement s(m_db, kUpsert);
-  if (s.ok()) {
-    s.Text(1, key);
-    s.Int(2, kTypeInt);
-    s.Int(3, value);
-  }
-  return Finish(m_db, s, "storing", key);
+  Entry e;
+  e.key = std::string(key);
+  e.type = Type::Int;
+  e.intValue = value;
+  return Stage(std::move(e));
 }
 
 bool Prefs::SetFloat(std::string_view key, float value) {
-  Statement s(m_db, kUpsert);
-  if (s.ok()) {
-    s.Text(1, key);
-    s.Int(2, kTypeFloat);
-    s.Double(3, value);
-  }
-  return Finish(m_db, s, "storing", key);
+  Entry e;
+  e.key = std::string(key);
+  e.type = Type::Float;
+  e.floatValue = value;
+  return Stage(std::move(e));
 }
 
 bool Prefs::SetString(std::string_view key, std::string_view value) {
-  Statement s(m_db, kUpsert);
-  if (s.ok()) {
-    s.Text(1, key);
-    s.Int(2, kTypeString);
-    s.Text(3, value);
-  }
-  return Finish(m_db, s, "storing", key);
-}
-
-bool Prefs::HasKey(std::string_view key) const {
-  Statement s(m_db, "SELECT 1 FROM prefs WHERE key = ?1");
-  if (!s.ok()) return false;
-  s.Text(1, key);
-  return s.Step() == SQLITE_ROW;
+  Entry e;
+  e.key = std::string(key);
+  e.type = Type::String;
+  e.stringValue = std::string(value);
+  return Stage(std::move(e));
 }
 
 bool Prefs::DeleteKey(std::string_view key) {
-  Statement s(m_db, "DELETE FROM prefs WHERE key = ?1");
-  if (s.ok()) s.Text(1, key);
-  return Finish(m_db, s, "deleting", key);
+  m_pending.insert_or_assign(std::string(key), std::nullopt);
+  return !m_failing;
 }
 
 bool Prefs::DeleteAll() {
-  Statement s(m_db, "DELETE FROM prefs");
-  return Finish(m_db, s, "deleting", "*");
+  m_pending.clear();
+  m_clearAll = true;
+  return !m_failing;
 }
 
 std::vector<Prefs::Entry> Prefs::AllEntries() const {
-  std::vector<Entry> out;
-  Statement s(m_db, "SELECT key, type, value FROM prefs ORDER BY key");
-  if (!s.ok()) return out;
-  while (s.Step() == SQLITE_ROW) {
-    Entry e;
-    e.key = ColumnText(s.get(), 0);
-    int type = sqlite3_column_int(s.get(), 1);
-    if (type == kTypeInt) {
-      e.type = Type::Int;
-      e.intValue = sqlite3_column_int64(s.get(), 2);
-    } else if (type == kTypeFloat) {
-      e.type = Type::Float;
-      e.floatValue = sqlite3_column_double(s.get(), 2);
-    } else {
-      e.type = Type::String;
-      e.stringValue = ColumnText(s.get(), 2);
+  std::map<std::string, Entry, std::less<>> merged;
+  if (!m_clearAll) {
+    Statement s(m_db, "SELECT key FROM prefs ORDER BY key");
+    std::vector<std::string> keys;
+    while (s.ok() && s.Step() == SQLITE_ROW) keys.push_back(ColumnText(s.get(), 0));
+    for (const std::string& key : keys) {
+      if (std::optional<Entry> e = Stored(key)) merged.insert_or_assign(key, std::move(*e));
     }
-    out.push_back(std::move(e));
   }
+  for (const auto& [key, entry] : m_pending) {
+    if (entry) {
+      merged.insert_or_assign(key, *entry);
+    } else {
+      merged.erase(key);
+    }
+  }
+  std::vector<Entry> out;
+  out.reserve(merged.size());
+  for (auto& [key, entry] : merged) out.push_back(std::move(entry));
   return out;
+}
+
+bool Prefs::WritePending(std::string& reason, const std::function<bool(std::string&)>& alsoWrite) {
+  if (!m_db) return reason = "no store", false;
+  if (!Exec(m_db, "BEGIN IMMEDIATE", reason)) return false;
+  bool good = !m_clearAll || Exec(m_db, "DELETE FROM prefs", reason);
+  for (auto it = m_pending.begin(); good && it != m_pending.end(); ++it) {
+    const std::optional<Entry>& e = it->second;
+    Statement s(m_db, e ? kUpsert : "DELETE FROM prefs WHERE key = ?1");
+    if (s.ok()) {
+      s.Text(1, it->first);
+      if (e) {
+        s.Int(2, static_cast<int>(e->type));
+        if (e->type == Type::Int) s.Int(3, e->intValue);
+        else if (e->type == Type::Float) s.Double(3, e->floatValue);
+        else s.Text(3, e->stringValue);
+      }
+    }
+    if (!s.ok() || s.Step() != SQLITE_DONE) {
+      reason = sqlite3_errmsg(m_db);
+      good = false;
+    }
+  }
+  if (good && alsoWrite) good = alsoWrite(reason);
+  if (good) good = Exec(m_db, "COMMIT", reason);
+  if (!good) {
+    std::string ignored;
+    if (!sqlite3_get_autocommit(m_db)) Exec(m_db, "ROLLBACK", ignored);
+  }
+  return good;
+}
+
+bool Prefs::Commit() {
+  if (!hasPendingWrites()) return true;
+  if (m_failing && SteadySeconds() < m_nextRetry) return false;
+  std::string reason;
+  if (WritePending(reason)) {
+    m_pending.clear();
+    m_clearAll = false;
+    if (m_failing) Log::Info("Prefs: the store " + m_path + " saves again");
+    m_failing = false;
+    return true;
+  }
+  ++m_failedCommits;
+  m_lastWriteError = reason;
+  m_nextRetry = SteadySeconds() + kRetrySeconds;
+  if (!m_failing) {
+    m_failing = true;
+    Log::Error("Prefs: could not save to " + m_path + " (" + reason + "); the changes are kept for this run only");
+    ReportWriteFailure(reason);
+  }
+  return false;
 }
 
 bool Prefs::AddToList(std::string_view list, const std::vector<std::string>& items) {
   if (items.empty()) return true;
-  if (!m_db || sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    Log::Error("Prefs: adding to the list \"" + std::string(list) + "\" failed: " +
-               (m_db ? sqlite3_errmsg(m_db) : "no store"));
-    return false;
-  }
-  bool ok = true;
-  for (const std::string& item : items) {
-    Statement s(m_db,
-                "INSERT INTO prefs_lists (list, item, seq) "
-                "VALUES (?1, ?2, (SELECT COALESCE(MAX(seq), 0) + 1 FROM prefs_lists WHERE list = ?1)) "
-                "ON CONFLICT (list, item) DO UPDATE SET seq = excluded.seq");
-    if (s.ok()) {
-      s.Text(1, list);
-      s.Text(2, item);
+  // One transaction with whatever the frame has set so far: either all is stored or none.
+  auto insert = [&](std::string& reason) {
+    for (const std::string& item : items) {
+      Statement s(m_db,
+                  "INSERT INTO prefs_lists (list, item, seq) "
+                  "VALUES (?1, ?2, (SELECT COALESCE(MAX(seq), 0) + 1 FROM prefs_lists WHERE list = ?1)) "
+                  "ON CONFLICT (list, item) DO UPDATE SET seq = excluded.seq");
+      if (s.ok()) {
+        s.Text(1, list);
+        s.Text(2, item);
+      }
+      if (!s.ok() || s.Step() != SQLITE_DONE) {
+        reason = sqlite3_errmsg(m_db);
+        return false;
+      }
     }
-    if (!Finish(m_db, s, "adding to the list", list)) {
-      ok = false;
-      break;
-    }
+    return true;
+  };
+  std::string reason;
+  if (WritePending(reason, insert)) {
+    m_pending.clear();
+    m_clearAll = false;
+    return true;
   }
-  if (ok && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-  if (ok) Log::Error("Prefs: adding to the list \"" + std::string(list) + "\" failed: " + sqlite3_errmsg(m_db));
-  sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+  Log::Error("Prefs: adding to the list \"" + std::string(list) + "\" failed: " + reason);
+  ++m_failedCommits;
+  m_lastWriteError = reason;
+  if (!m_failing) {
+    m_failing = true;
+    m_nextRetry = SteadySeconds() + kRetrySeconds;
+    ReportWriteFailure(reason);
+  }
   return false;
 }
 
@@ -349,6 +548,15 @@ std::vector<std::string> Prefs::ListItems(std::string_view list, int offset, int
   return out;
 }
 
+void Prefs::ReportWriteFailure(const std::string& reason) {
+  if (m_onWriteFailure) m_onWriteFailure(reason);
+}
+
+void Prefs::SetWriteFailureHandler(std::function<void(const std::string&)> handler) {
+  m_onWriteFailure = std::move(handler);
+  if (m_failing) ReportWriteFailure(m_lastWriteError);
+}
+
 Prefs& Prefs::Default() {
   auto& slot = DefaultSlot();
   if (!slot) {
@@ -366,5 +574,12 @@ bool Prefs::OpenDefault(const std::string& path) {
 }
 
 void Prefs::CloseDefault() { DefaultSlot().reset(); }
+
+void Prefs::CommitEachFrame(Engine& engine) {
+  // Last of the frame: whatever the frame set is saved in one commit.
+  engine.AddSystem(FramePhase::EndOfFrame, [] {
+    if (auto& slot = DefaultSlot()) slot->Commit();
+  }, 1000);
+}
 
 }  // namespace engine
