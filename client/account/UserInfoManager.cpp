@@ -7,27 +7,26 @@
 
 #include "client/account/RedPacketSysSort.h"
 #include "client/config/PlayerPrefsConfig.h"
+#include "client/rewards/AnswerFields.h"
 #include "engine/core/Log.h"
+#include "engine/json/BoundedJson.h"
 #include "engine/prefs/Prefs.h"
 
 namespace tesmaru {
 
 namespace {
 
-// Reads an int member if the answer carries one (a number, or a text holding one).
+// Reads an int member if the answer carries one (a number, a text holding one, or a
+// boolean as 1 or 0); a value that is not a 32-bit integer is logged and leaves `field` as
+// it was.
 void ReadInt(const nlohmann::json& answer, const char* member, int& field) {
   auto it = answer.find(member);
   if (it == answer.end() || it->is_null()) return;
-  if (it->is_number()) {
-    field = it->get<int>();
-  } else if (it->is_string()) {
-    const std::string& text = it->get_ref<const std::string&>();
-    int value = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec == std::errc() && ptr == text.data() + text.size()) field = value;
-  } else if (it->is_boolean()) {
+  if (it->is_boolean()) {
     field = it->get<bool>() ? 1 : 0;
+    return;
   }
+  if (const std::optional<int> value = AnswerFields::Int(answer, member)) field = *value;
 }
 
 // Reads a text member in its plain form: a string as it is, anything else as its JSON.
@@ -67,12 +66,19 @@ void UserInfoManager::setWxAppId(const std::string& value) {
 void UserInfoManager::FillRedPacketSysList(const nlohmann::json& cashConfigList) {
   m_RedPacketSysList.clear();
   nlohmann::json rows = cashConfigList;
-  if (rows.is_string()) rows = nlohmann::json::parse(cashConfigList.get<std::string>(), nullptr, false);
+  if (rows.is_string()) rows = engine::ParseBoundedJsonLogged(cashConfigList.get_ref<const std::string&>(), "cashConfigList");
   if (!rows.is_array()) {
     engine::Log::Error("cashConfigList is not a JSON array");
     return;
   }
+  // A handful is real; an answer with thousands must not freeze the start.
+  if (rows.size() > kMaxWithdrawalOptions) {
+    engine::Log::Error("cashConfigList has " + std::to_string(rows.size()) + " options; only the first " +
+                       std::to_string(kMaxWithdrawalOptions) + " are used");
+  }
+  std::size_t read = 0;
   for (const auto& row : rows) {
+    if (read++ == kMaxWithdrawalOptions) break;
     if (!row.is_object()) continue;
     RedPacketSys option;
     ReadInt(row, "id", option.id);
@@ -82,8 +88,8 @@ void UserInfoManager::FillRedPacketSysList(const nlohmann::json& cashConfigList)
     ReadInt(row, "needMoney", option.needMoney);
     ReadBool(row, "isCheck", option.isCheck);
     m_RedPacketSysList.push_back(std::move(option));
-    std::sort(m_RedPacketSysList.begin(), m_RedPacketSysList.end(), RedPacketSysSort());
   }
+  std::stable_sort(m_RedPacketSysList.begin(), m_RedPacketSysList.end(), RedPacketSysSort());
 }
 
 void UserInfoManager::ApplyLoginResult(const nlohmann::json& answer) {

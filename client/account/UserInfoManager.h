@@ -4,6 +4,7 @@
 // saving-pot and wheel figures, rewarded-video keys, ad ids with readiness flags and the
 // full-screen cadence. Handlers of server answers and ad callbacks write it, views read
 // it. Only uuid and wechatOpenId outlive the process: they live in the preference store.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -70,9 +71,11 @@ class UserInfoManager : public Singleton<UserInfoManager> {
   void setWechatOpenId(std::string_view value);
 
   // Replaces the withdrawal options with the rows of "cashConfigList" (a JSON array, or a
-  // string holding one), ordered by ascending needMoney; equal prices in no defined
-  // order. A value that is not an array leaves the list empty and is logged.
+  // string holding one), ordered by ascending needMoney once all are read; equal prices
+  // keep the server's order. A value that is not an array leaves the list empty and is
+  // logged; rows past kMaxWithdrawalOptions are dropped with an error logged.
   void FillRedPacketSysList(const nlohmann::json& cashConfigList);
+  static constexpr std::size_t kMaxWithdrawalOptions = 100;
 
   // Takes the members of a login answer (loginByUuid, tapLogin) that it carries: money,
   // nickname, headimgurl, token, userId, luckTime, todayCollect, usableNum,

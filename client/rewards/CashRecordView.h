@@ -1,6 +1,10 @@
 #pragma once
-// The withdrawal records: the player's applications as the server lists them, one row
-// each, requested afresh on every showing; an empty list says that there are none yet.
+// The withdrawal records: the player's applications as the server lists them, requested
+// afresh on every showing; an empty list says that there are none yet. Only the rows that
+// fit in the list's viewport (and one beyond each edge) exist; as the list scrolls they are
+// moved and given the records coming into view, so thousands of records cost no more than
+// a screenful.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,8 @@ class ProtocolBase;
 class CashRecordView : public ViewBase {
  public:
   static constexpr const char* kCashRecordItemPath = "UI/View/CashView/CashRecordItem";
+  // Records past this many in one answer are not shown (an error is logged).
+  static constexpr std::size_t kMaxRecords = 5000;
 
   static void Bind(engine::FieldBinder<CashRecordView>& b);
 
@@ -36,7 +42,9 @@ class CashRecordView : public ViewBase {
   void OnClickBackBtn(engine::GameObject* go, engine::PointerEventData& data);
 
   const std::vector<CashRecordData>& recordDatas() const { return m_RecordDatas; }
+  // The rows built, in screen order; the first shows record firstShown().
   const std::vector<CashRecordItem*>& items() const { return m_Items; }
+  int firstShown() const { return m_firstShown; }
 
   engine::Ref<engine::GameObject> m_BackBtn;
   engine::Ref<engine::Transform> m_ItemRoot;
@@ -44,11 +52,22 @@ class CashRecordView : public ViewBase {
 
  protected:
   void OnCreated() override;
+  void Update() override;
   void OnDestroyed() override;
 
  private:
+  float RowStep() const;
+  std::size_t RowsToBuild();
+  void LayOutContent();
+  int FirstVisibleRow() const;
+  void ShowRowsFrom(int first);
+
   std::vector<CashRecordData> m_RecordDatas;
   std::vector<CashRecordItem*> m_Items;
+  float m_rowHeight = 170.0f;
+  float m_rowSpacing = 20.0f;
+  int m_firstShown = -1;
+  double m_receivedAt = 0.0;
   PendingRequests m_pending;
 };
 

@@ -2,6 +2,8 @@
 // countdown step by step, reused rows on a redraw, an empty list and a refused one.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -131,4 +133,47 @@ TEST_F(CashRecordViewTest, ARedrawRestartsReusedRowsAndEmptyOrRefusedListsBehave
 }
 
 }  // namespace
+// Thousands of records: only a screenful of rows exists, and scrolling hands them the
+// records coming into view.
+TEST_F(CashRecordViewTest, ThousandsOfRecordsBuildOnlyTheRowsOnScreenAndScrollingRecyclesThem) {
+  nlohmann::json list = nlohmann::json::array();
+  for (int i = 0; i < 3000; ++i) {
+    list.push_back({{"createTime", "row " + std::to_string(i)}, {"amount", "1"}, {"cashStatus", i % 2 + 1},
+                    {"checkCutDown", 100}});
+  }
+  CashRecordView* view = Open(nlohmann::json{{"code", 0}, {"list", list.dump()}}.dump());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->recordDatas().size(), 3000u);
+  ASSERT_GE(view->items().size(), 8u);  // the viewport holds seven and a half rows
+  EXPECT_LE(view->items().size(), 12u);
+  EXPECT_EQ(ActiveRows(view), static_cast<int>(view->items().size()));
+  EXPECT_EQ(view->items()[0]->m_Time->text, "row 0");
+  const float step = 190.0f;  // the row's height and the list's spacing
+  EXPECT_FLOAT_EQ(view->m_ItemRoot->sizeDelta().y, 3000 * step - 20.0f);
+
+  // Scrolled to the hundredth record (and a little): the rows show records 100 onwards,
+  // each where that record sits in the whole list.
+  view->m_ItemRoot->SetAnchoredPosition({0.0f, 100 * step + 30.0f});
+  Frame();
+  ASSERT_EQ(view->firstShown(), 100);
+  for (std::size_t i = 0; i < view->items().size(); ++i) {
+    EXPECT_EQ(view->items()[i]->m_Time->text, "row " + std::to_string(100 + i));
+    EXPECT_FLOAT_EQ(view->items()[i]->transform()->anchoredPosition().y, -((100.0f + i) * step + 85.0f));
+  }
+  // To the very end: the last row shows the last record.
+  view->m_ItemRoot->SetAnchoredPosition({0.0f, 4000 * step});
+  Frame();
+  EXPECT_EQ(view->items().back()->m_Time->text, "row 2999");
+}
+
+TEST_F(CashRecordViewTest, AnAnswerWithMoreRecordsThanTheCapShowsTheFirstAndSaysSo) {
+  nlohmann::json list = nlohmann::json::array();
+  for (std::size_t i = 0; i < CashRecordView::kMaxRecords + 10; ++i) list.push_back({{"createTime", "t"}, {"cashStatus", 2}});
+  engine::LogCapture log;
+  CashRecordView* view = Open(nlohmann::json{{"code", 0}, {"list", list}}.dump());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->recordDatas().size(), CashRecordView::kMaxRecords);
+  EXPECT_TRUE(log.Contains("only the first 5000 are shown"));
+}
+
 }  // namespace tesmaru::test

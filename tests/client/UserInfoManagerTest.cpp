@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
+
 using tesmaru::UserInfoManager;
 
 namespace {
@@ -39,9 +41,8 @@ TEST(UserInfoManagerTest, WithdrawalOptionsAreOrderedByPrice) {
   ASSERT_EQ(list.size(), 4u);
   EXPECT_EQ(list[0].id, 1);
   EXPECT_EQ(list[0].cashName, "0.3元");
-  EXPECT_TRUE(list[1].id == 2 || list[1].id == 4);
-  EXPECT_TRUE(list[2].id == 2 || list[2].id == 4);
-  EXPECT_NE(list[1].id, list[2].id);
+  EXPECT_EQ(list[1].id, 2) << "equal prices keep the server's order";
+  EXPECT_EQ(list[2].id, 4);
   EXPECT_EQ(list[3].id, 3);
   EXPECT_TRUE(list[3].isCheck);
   EXPECT_EQ(list[3].allCount, 1);
@@ -51,6 +52,19 @@ TEST(UserInfoManagerTest, WithdrawalOptionsAreOrderedByPrice) {
   EXPECT_EQ(list[0].id, 9);
   user.FillRedPacketSysList(nlohmann::json::array());
   EXPECT_TRUE(list.empty());
+}
+
+TEST(UserInfoManagerTest, AnAnswerWithThousandsOfOptionsKeepsTheFirstHundredSorted) {
+  FreshUserInfo user;
+  nlohmann::json rows = nlohmann::json::array();
+  for (int i = 0; i < 10000; ++i) rows.push_back({{"id", i}, {"needMoney", 10000 - i}});
+  engine::LogCapture log;
+  user.FillRedPacketSysList(rows);
+  const auto& list = user.redPacketSysList();
+  ASSERT_EQ(list.size(), UserInfoManager::kMaxWithdrawalOptions);
+  EXPECT_EQ(list.front().id, 99);
+  EXPECT_EQ(list.back().id, 0);
+  EXPECT_TRUE(log.Contains("cashConfigList has 10000 options; only the first 100 are used"));
 }
 
 TEST(UserInfoManagerTest, IntListsSkipEmptyParts) {
