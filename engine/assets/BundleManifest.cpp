@@ -67,7 +67,9 @@ std::shared_ptr<BundleManifest> BundleManifest::FromDirectDependencies(
     const std::map<std::string, std::vector<std::string>>& direct, std::string* error) {
   std::map<std::string, std::vector<std::string>> result;
   std::string failure;
-  for (const auto& [bundle, _] : direct) {
+  for (const auto& entry : direct) {
+    // A plain reference, not a structured binding: clang before 16 cannot capture those.
+    const std::string& bundle = entry.first;
     std::vector<std::string> order;
     std::set<std::string> done;
     std::vector<std::string> stack;

@@ -84,7 +84,8 @@ struct Parser {
                                            : node.scale;
         if (!Read(value, target)) return Fail(shown, "\"" + key + "\" is not [x, y, z]");
       } else if (key == "rect") {
-        node.rect.emplace();
+        // Assigned, not emplace()d: clang 14 takes the nested type for not default-constructible.
+        node.rect = TemplateNode::RectData{};
         if (!ParseRect(value, shown, *node.rect)) return false;
       } else if (key == "components") {
         if (!value.is_array()) return Fail(shown, "\"components\" is not a list");
