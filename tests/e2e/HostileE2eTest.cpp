@@ -14,10 +14,12 @@ namespace {
 using namespace e2e;
 
 // A TCP proxy on a free loopback port in front of `upstreamPort` that holds every burst of
-// the server's bytes for `delay` before passing it on, as a far-away server would.
+// the server's bytes for `delay` before passing it on, as a far-away server would; the
+// first burst of all it holds for `firstDelay`.
 class DelayingProxy {
  public:
-  DelayingProxy(int upstreamPort, std::chrono::milliseconds delay) : m_upstream(upstreamPort), m_delay(delay) {
+  DelayingProxy(int upstreamPort, std::chrono::milliseconds delay, std::chrono::milliseconds firstDelay)
+      : m_upstream(upstreamPort), m_delay(delay), m_firstDelay(firstDelay) {
     m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -70,10 +72,7 @@ class DelayingProxy {
             closed = true;
             break;
           }
-          if (i == 1) {
-            std::this_thread::sleep_for(m_delay);
-            ++m_delayed;
-          }
+          if (i == 1) std::this_thread::sleep_for(m_delayed++ == 0 ? m_firstDelay : m_delay);
           for (ssize_t sent = 0; sent < n && !closed;) {
             const ssize_t w = write(fds[1 - i].fd, buffer + sent, static_cast<std::size_t>(n - sent));
             if (w <= 0) closed = true;
@@ -89,6 +88,7 @@ class DelayingProxy {
 
   int m_upstream;
   std::chrono::milliseconds m_delay;
+  std::chrono::milliseconds m_firstDelay;
   int m_listen = -1;
   int m_port = 0;
   std::atomic<bool> m_stop{false};
@@ -117,16 +117,20 @@ class HostileE2eTest : public BotE2eTest {
 };
 
 TEST_F(HostileE2eTest, EveryAnswerTwoHundredMillisecondsLateStillPlaysTheLevels) {
-  // Headless frames compute in microseconds; counted in game time, a late answer used to
-  // pass the 30-second time-out long before it arrived.
+  // Headless frames compute in well under a millisecond: counted in game time, a late
+  // answer passed the 30-second time-out long before it arrived. The first answer comes
+  // three seconds late, thousands of such frames.
   StartServer();
-  DelayingProxy proxy(PortOf(m_server.url()), std::chrono::milliseconds(200));
+  DelayingProxy proxy(PortOf(m_server.url()), std::chrono::milliseconds(200), std::chrono::milliseconds(3000));
+  const auto start = std::chrono::steady_clock::now();
   BotRun run = RunBot("slow", {"--server", proxy.url()}, 2);
+  const auto took = std::chrono::steady_clock::now() - start;
   ASSERT_EQ(run.exitCode, 0) << run.log;
   EXPECT_EQ(run.summary["levels_won"], 2) << run.summary.dump(2);
   EXPECT_EQ(run.summary["errors"], nlohmann::json::array()) << run.log;
   EXPECT_EQ(run.log.find("timed out"), std::string::npos) << run.log;
-  EXPECT_GE(proxy.answersDelayed(), 3);
+  EXPECT_GE(proxy.answersDelayed(), 2);
+  EXPECT_GE(took, std::chrono::milliseconds(3200));
 }
 
 TEST_F(HostileE2eTest, AGameKilledRightAfterALevelIsWonHasSavedTheLevel) {

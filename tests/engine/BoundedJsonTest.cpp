@@ -39,7 +39,7 @@ TEST(BoundedJson, DepthScanCountsOnlyStructureOutsideStrings) {
   const Case cases[] = {
       {"42", 0},
       {"[]", 1},
-      {R"({"a": [1, {"b": []}]})", 3},
+      {R"({"a": [1, {"b": []}]})", 4},
       {R"(["[[[[", "\"[[[", {}])", 2},
       {R"({"a": "}}}}]]]"})", 1},
       {"]]]][", 1},
