@@ -521,11 +521,7 @@ bool Prefs::AddToList(std::string_view list, const std::vector<std::string>& ite
   Log::Error("Prefs: adding to the list \"" + std::string(list) + "\" failed: " + reason);
   ++m_failedCommits;
   m_lastWriteError = reason;
-  if (!m_failing) {
-    m_failing = true;
-    m_nextRetry = SteadySeconds() + kRetrySeconds;
-    ReportWriteFailure(reason);
-  }
+  if (!m_failing) ReportWriteFailure(reason);
   return false;
 }
 
