@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -13,7 +12,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -185,7 +183,11 @@ int main(int argc, char** argv) {
   }
   const std::string prefsPath = (fs::path(dataDir) / "prefs.sqlite3").string();
   if (!engine::Prefs::OpenDefault(prefsPath) || !engine::Prefs::Default().ok()) {
-    return Fail("cannot open the preference store " + prefsPath);
+    // Nothing is moved or rewritten: the player's data stays as it is for the next start.
+    const bool busy = engine::Prefs::Default().busy();
+    engine::Prefs::CloseDefault();
+    return Fail(busy ? "cannot open the game's data: " + prefsPath + " is in use by another program"
+                     : "cannot open the game's data: the preference store " + prefsPath + " cannot be used");
   }
 
   if (options.printPrefs) {
@@ -216,6 +218,8 @@ int main(int argc, char** argv) {
   {
     engine::Engine engine(MakeFrontEnd(options.headless));
     if (profile) profile->AttachTo(engine);
+    // Whatever a frame stores is saved in one commit at its end.
+    engine::Prefs::CommitEachFrame(engine);
     sdk::StandinSdks::Start(engine, dataDir);
     if (options.sdkConfig && !sdk::StandinSdks::LoadSettingsFile(*options.sdkConfig, error)) {
       return Fail("--sdk-config: " + error, 2);
@@ -258,23 +262,19 @@ int main(int argc, char** argv) {
     if (!startSceneLoaded) {
       exitCode = Fail("the Start scene could not be loaded");
     } else if (bot && options.headless) {
-      // Headless, the bot runs fixed 1/60 s frames as fast as they compute.
+      // Headless, the bot runs fixed 1/60 s frames as fast as they compute, and in step with
+      // the clock while the game waits on the server or a rewarded video the bot watches
+      // (the server pays only for one watched for its minimum time).
       constexpr double kStep = 1.0 / 60.0;
       const long frames = options.seconds ? static_cast<long>(std::ceil(*options.seconds / kStep - 1e-9)) : -1;
-      // A rewarded video the bot watches is paced in real time: the server pays only for
-      // one watched for its minimum time.
+      engine.AddOutsideWait([&bot] { return bot->wantsRealTime(); });
       for (long i = 0; (frames < 0 || i < frames) && !g_stopSignal && !engine.IsQuitRequested(); ++i) {
-        const auto frameStart = std::chrono::steady_clock::now();
-        engine.Step(kStep);
-        // So is a frame that waits for the server: its time-outs count game time, which
-        // must not run ahead of a server that is slow to answer (a loaded machine).
-        if (bot->wantsRealTime() || engine::WebRequestScheduler::Instance().activeCount() > 0)
-          std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(kStep));
+        engine.StepPaced(kStep);
       }
     } else if (options.seconds) {
       constexpr double kStep = 1.0 / 60.0;
       const long frames = static_cast<long>(std::ceil(*options.seconds / kStep - 1e-9));
-      for (long i = 0; i < frames && !g_stopSignal && !engine.IsQuitRequested(); ++i) engine.Step(kStep);
+      for (long i = 0; i < frames && !g_stopSignal && !engine.IsQuitRequested(); ++i) engine.StepPaced(kStep);
     } else {
       engine.AddSystem(engine::FramePhase::Update, [&engine] {
         if (g_stopSignal) engine.Quit();
@@ -287,6 +287,7 @@ int main(int argc, char** argv) {
     }
     if (bot) {
       if (!bot->finished()) engine::Log::Error("bot: stopped before it finished");
+      bot->CheckProgressSaved();
       if (std::string why; !bot->WriteSummary(why)) exitCode = Fail(why);
       if (exitCode == 0) exitCode = bot->finished() ? bot->exitCode() : 1;
     }

@@ -61,6 +61,26 @@ void Engine::StepFrames(int frames, double dt) {
   for (int i = 0; i < frames; ++i) Step(dt);
 }
 
+void Engine::StepPaced(double dt) {
+  const auto start = std::chrono::steady_clock::now();
+  Step(dt);
+  if (IsWaitingOnOutside()) std::this_thread::sleep_until(start + std::chrono::duration<double>(dt));
+}
+
+int Engine::AddOutsideWait(std::function<bool()> pending) {
+  const int id = m_nextSystemId++;
+  m_outsideWaits.emplace_back(id, std::move(pending));
+  return id;
+}
+
+void Engine::RemoveOutsideWait(int id) {
+  std::erase_if(m_outsideWaits, [id](const auto& wait) { return wait.first == id; });
+}
+
+bool Engine::IsWaitingOnOutside() const {
+  return std::any_of(m_outsideWaits.begin(), m_outsideWaits.end(), [](const auto& wait) { return wait.second(); });
+}
+
 void Engine::RunRealtime() {
   using Clock = std::chrono::steady_clock;
   const auto loopStart = Clock::now();

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/app/FramePhase.h"
@@ -40,6 +41,16 @@ class Engine {
   void Step(double dt);
   // Runs `frames` frames of `dt` each.
   void StepFrames(int frames, double dt);
+  // One frame of exactly `dt` for headless runs of the game: while something outside the
+  // program is awaited (IsWaitingOnOutside), the frame also lasts `dt` of wall-clock time,
+  // so that game-time time-outs on a request mean real seconds; otherwise frames run as
+  // fast as they compute. The step itself stays fixed either way.
+  void StepPaced(double dt);
+  // Registers `pending`, asked after each paced frame whether it waits on the outside (a
+  // web request in flight, a download, a video watched in real time). Returns its id.
+  int AddOutsideWait(std::function<bool()> pending);
+  void RemoveOutsideWait(int id);
+  bool IsWaitingOnOutside() const;
   // Runs frames following real time until Quit is called or the front end asks to quit;
   // frames are paced to the target frame rate and a long frame counts at most 1/3 s.
   void RunRealtime();
@@ -75,6 +86,7 @@ class Engine {
   std::unique_ptr<World> m_world;
   std::vector<std::shared_ptr<System>> m_systems[kFramePhaseCount];
   int m_nextSystemId = 1;
+  std::vector<std::pair<int, std::function<bool()>>> m_outsideWaits;
   bool m_quitRequested = false;
   bool m_paused = false;
   int m_targetFrameRate = 60;

@@ -145,6 +145,8 @@ void WebRequestScheduler::WaitAndPump(int timeoutMs) {
 }
 
 int WebRequestScheduler::AttachTo(Engine& engine) {
+  // A request in flight is a wait on the outside: headless frames follow the clock then.
+  engine.AddOutsideWait([this] { return !m_active.empty(); });
   return engine.AddSystem(FramePhase::Update, [this] { Pump(); });
 }
 

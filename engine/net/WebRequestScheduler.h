@@ -31,7 +31,8 @@ class WebRequestScheduler {
   void WaitAndPump(int timeoutMs);
 
   // Pumps once per frame in the engine's Update phase, so a routine waiting on a request
-  // resumes in the same frame its answer arrives. Returns the engine's system id.
+  // resumes in the same frame its answer arrives, and tells the engine that a request in
+  // flight is a wait on the outside (Engine::StepPaced). Returns the engine's system id.
   int AttachTo(Engine& engine);
 
   std::size_t activeCount() const { return m_active.size(); }
