@@ -16,7 +16,8 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 cmake -S "$ROOT" -B "$FUZZ_DIR" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" -DTESMARU_FUZZ=ON -DTESMARU_BUILD_TESTS=OFF \
-  -DTESMARU_BUILD_BENCH=OFF >/dev/null
+  -DTESMARU_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" >/dev/null
 cmake --build "$FUZZ_DIR" -j "$JOBS" --target "${HARNESSES[@]/#/fuzz_}"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tesmaru-fuzz.XXXXXX")
