@@ -54,13 +54,18 @@ void RunProfile::FrameStart() {
   if (m_threadCpuAtLastFrame >= 0) {
     const double cpu = now - m_threadCpuAtLastFrame;
     ++m_frames;
+    SceneFrames* byScene = m_reachedGame ? nullptr : &m_byScene[m_frameScene];
     if (cpu - m_lastFrameDraw < kIdleFrameCpu) {
       ++m_idleFrames;
       m_idleCpu += cpu;
+      if (byScene) ++byScene->idle, byScene->idleCpu += cpu;
     } else {
       m_workingFramesDrawCpu += m_lastFrameDraw;
+      if (byScene) ++byScene->working, byScene->workingCpu += cpu, byScene->workingDrawCpu += m_lastFrameDraw;
     }
   }
+  engine::Scene* scene = engine::SceneManager::GetActiveScene();
+  m_frameScene = scene ? scene->name() : std::string("(none)");
   m_threadCpuAtLastFrame = now;
   m_lastFrameDraw = 0;
 }
@@ -106,6 +111,14 @@ bool RunProfile::Write(std::string& error) const {
     game["ownWorkCpuMs"] = ms(m_gameProcessCpu - m_gameIdleCpu);
     game["wallSinceMainMs"] = ms(m_gameWallSinceMain);
     game["epochSeconds"] = m_gameEpochSeconds;
+    nlohmann::ordered_json scenes = nlohmann::ordered_json::object();
+    for (const auto& [name, f] : m_byScene) {
+      scenes[name] = {{"workingFrames", f.working}, {"workingCpuMs", ms(f.workingCpu)},
+                      {"workingDrawingCpuMs", ms(f.workingDrawCpu)}, {"idleFrames", f.idle},
+                      {"idleCpuMs", ms(f.idleCpu)}};
+    }
+    // The first game-scene frame itself is counted under "Game" only in the totals above.
+    game["byScene"] = std::move(scenes);
     out["firstGameFrame"] = std::move(game);
   } else {
     out["firstGameFrame"] = nullptr;

@@ -6,6 +6,7 @@
 // timer or the player, at most drawing a loading animation), and the peak resident memory
 // at exit.
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace engine {
@@ -30,7 +31,18 @@ class RunProfile {
   void DrawEnd();
   void FrameEnd();
 
+  // Frames up to the first game-scene frame, by the scene active when each began.
+  struct SceneFrames {
+    long working = 0;
+    double workingCpu = 0;  // main-thread CPU, drawing included
+    double workingDrawCpu = 0;
+    long idle = 0;
+    double idleCpu = 0;
+  };
+
   std::string m_path;
+  std::string m_frameScene;
+  std::map<std::string, SceneFrames> m_byScene;
   double m_wallAtMain = 0;
   double m_cpuAtMain = 0;
   double m_threadCpuAtLastFrame = -1;

@@ -1,5 +1,7 @@
 #include "engine/render/DisplayFrontEnd.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -16,6 +18,28 @@ DisplayFrontEnd::~DisplayFrontEnd() {
 }
 
 DisplayFrontEnd* DisplayFrontEnd::Current() { return s_current; }
+
+void DisplayFrontEnd::InvalidateArea(const PixelRect& area) {
+  if (area.width <= 0 || area.height <= 0) return;
+  m_frameInvalid = true;
+  if (m_invalidWhole) return;
+  if (m_invalidArea.width <= 0 || m_invalidArea.height <= 0) {
+    m_invalidArea = area;
+    return;
+  }
+  const int x0 = std::min(m_invalidArea.x, area.x), y0 = std::min(m_invalidArea.y, area.y);
+  const int x1 = std::max(m_invalidArea.x + m_invalidArea.width, area.x + area.width);
+  const int y1 = std::max(m_invalidArea.y + m_invalidArea.height, area.y + area.height);
+  m_invalidArea = {x0, y0, x1 - x0, y1 - y0};
+}
+
+const PixelRect* DisplayFrontEnd::TakeInvalidArea() {
+  const bool whole = m_invalidWhole;
+  m_takenArea = m_invalidArea;
+  m_invalidWhole = false;
+  m_invalidArea = {};
+  return whole ? nullptr : &m_takenArea;
+}
 
 void DisplayFrontEnd::RequestScreenshot(std::string path) { m_screenshots.push_back(std::move(path)); }
 

@@ -30,8 +30,11 @@ class DisplayFrontEnd : public FrontEnd {
   // request): the UI then compares each frame's drawing with the one shown and invalidates
   // when they differ, so a still picture costs no drawing at all.
   virtual bool RedrawsOnChange() const { return false; }
-  // The picture changed (or the window lost its contents): draw the next frame.
-  void InvalidateFrame() { m_frameInvalid = true; }
+  // The picture changed (or the window lost its contents): draw the whole next frame.
+  void InvalidateFrame() { m_frameInvalid = m_invalidWhole = true; }
+  // Only `area` of the picture changed: a renderer that keeps its frame redraws just the
+  // areas invalidated since the last drawn frame (their bounds), others the whole frame.
+  void InvalidateArea(const PixelRect& area);
   // Frames drawn and shown (for tests and benchmarks).
   int framesPresented() const { return m_framesPresented; }
   // Turns the platform's text entry (IME, on-screen keyboard) on while an input field edits.
@@ -51,8 +54,14 @@ class DisplayFrontEnd : public FrontEnd {
   // Writes every requested screenshot from the frame just drawn; call before presenting.
   void WritePendingScreenshots();
 
+  // The area the next drawn frame must redraw (null: all of it); clears what was invalidated.
+  const PixelRect* TakeInvalidArea();
+
   InputQueue m_input;
   bool m_frameInvalid = true;
+  bool m_invalidWhole = true;
+  PixelRect m_invalidArea;
+  PixelRect m_takenArea;
   int m_framesPresented = 0;
 
  private:

@@ -251,7 +251,7 @@ const Glyph& Font::GetGlyph(char32_t codepoint, int size) {
     int w = right - left + 1, h = bottom - top + 1;
     int ax = 0, ay = 0;
     if (Pack(w, h, ax, ay)) {
-      m_atlas->Blit(ax, ay, w, h, px + top * surface->pitch + left * 4, surface->pitch);
+      m_atlas->BlitIntoFreeSpace(ax, ay, w, h, px + top * surface->pitch + left * 4, surface->pitch);
       glyph.width = w;
       glyph.height = h;
       glyph.atlasX = ax;

@@ -1,7 +1,8 @@
 #pragma once
 // What the UI draws through: indexed triangles with a texture (or none, for flat colour),
-// optionally clipped to a pixel rectangle, into an output of a known size. The window and
-// the headless software renderer both implement it over SDL_RenderGeometry.
+// optionally clipped to a pixel rectangle, into an output of a known size. The engine's own
+// software renderer implements it (headless, and a window without a GPU), and so does an
+// SDL_Renderer's GPU back end.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -24,6 +25,13 @@ class Renderer {
   virtual int height() const = 0;
 
   virtual void BeginFrame(Color32 clear) = 0;
+  // Whether the renderer keeps its last frame, so that the next one may redraw only part of
+  // it (SetFrameArea). One that does not redraws the whole output every frame.
+  virtual bool KeepsFrame() const { return false; }
+  // The part of the output the next frames redraw (null: all of it). A renderer that keeps
+  // its frame clears and draws only there and leaves the rest as it was; its clip rects are
+  // cut to the area. Others ignore it.
+  virtual void SetFrameArea(const PixelRect* area) { (void)area; }
   // Null clears the clip.
   virtual void SetClip(const PixelRect* clip) = 0;
   // Vertex positions are output pixels (y down); u, v are normalised texture coordinates.

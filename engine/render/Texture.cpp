@@ -100,6 +100,7 @@ void Texture::SetPixel(int x, int y, Color32 c) {
   p[2] = c.b;
   p[3] = c.a;
   ++m_version;
+  m_drawnVersion = m_version;
 }
 
 bool Texture::SetPixels(std::vector<uint8_t> rgba) {
@@ -107,10 +108,17 @@ bool Texture::SetPixels(std::vector<uint8_t> rgba) {
   m_png.clear();
   m_pixels = std::move(rgba);
   ++m_version;
+  m_drawnVersion = m_version;
   return true;
 }
 
 void Texture::Blit(int x, int y, int w, int h, const uint8_t* rgba, int pitch) {
+  const uint64_t drawn = m_drawnVersion;
+  BlitIntoFreeSpace(x, y, w, h, rgba, pitch);
+  if (drawn == m_drawnVersion && m_version != drawn) m_drawnVersion = m_version;
+}
+
+void Texture::BlitIntoFreeSpace(int x, int y, int w, int h, const uint8_t* rgba, int pitch) {
   int x0 = std::max(0, x), y0 = std::max(0, y);
   int x1 = std::min(m_width, x + w), y1 = std::min(m_height, y + h);
   if (x0 >= x1 || y0 >= y1) return;
@@ -135,6 +143,7 @@ void Texture::Resize(int width, int height) {
   m_height = height;
   m_pixels = std::move(pixels);
   ++m_version;
+  m_drawnVersion = m_version;
 }
 
 int Texture::AddReleaseListener(ReleaseListener listener) {

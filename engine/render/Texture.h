@@ -54,11 +54,19 @@ class Texture {
   bool SetPixels(std::vector<uint8_t> rgba);
   // Copies a block of RGBA rows into the texture at (x, y), clipped to its bounds.
   void Blit(int x, int y, int w, int h, const uint8_t* rgba, int pitch);
+  // The same, into a part of the texture nothing is drawn from yet and at least a texel
+  // away from any part that is (a font atlas's free space): what was drawn from the
+  // texture looks the same, so drawnVersion() stays.
+  void BlitIntoFreeSpace(int x, int y, int w, int h, const uint8_t* rgba, int pitch);
   // Grows (or shrinks) the texture, keeping the pixels that still fit at the top left.
   void Resize(int width, int height);
 
   // Bumped by every change; the renderer re-uploads when it differs from what it holds.
   uint64_t version() const { return m_version; }
+  // Bumped by every change that may alter something already drawn from the texture (all
+  // but BlitIntoFreeSpace): two frames that draw the same triangles from the same drawn
+  // version look the same.
+  uint64_t drawnVersion() const { return m_drawnVersion; }
   // Unique for the life of the process; never reused.
   uint64_t id() const { return m_id; }
 
@@ -81,6 +89,7 @@ class Texture {
   mutable std::vector<uint8_t> m_pixels;
   std::vector<uint8_t> m_png;
   uint64_t m_version = 1;
+  uint64_t m_drawnVersion = 1;
   uint64_t m_id = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/ui/UiDrawList.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <span>
 
@@ -23,6 +25,117 @@ bool SameVertex(const UIVertex& a, const UIVertex& b) {
 }
 }  // namespace
 
+namespace {
+bool SameBatch(const UiDrawList& x, const UiDrawList::Batch& a, const UiDrawList& y, const UiDrawList::Batch& b) {
+  if (a.texture != b.texture || a.textureId != b.textureId || a.textureDrawnVersion != b.textureDrawnVersion ||
+      a.clipped != b.clipped || a.vertexCount != b.vertexCount || a.indexCount != b.indexCount)
+    return false;
+  if (a.clipped && (a.clip.x != b.clip.x || a.clip.y != b.clip.y || a.clip.width != b.clip.width ||
+                    a.clip.height != b.clip.height))
+    return false;
+  if (a.indexCount > 0 && std::memcmp(&x.indices[a.firstIndex], &y.indices[b.firstIndex],
+                                      static_cast<size_t>(a.indexCount) * sizeof(int)) != 0)
+    return false;
+  for (int i = 0; i < a.vertexCount; ++i)
+    if (!SameVertex(x.vertices[a.firstVertex + i], y.vertices[b.firstVertex + i])) return false;
+  return true;
+}
+
+void Unite(std::optional<PixelRect>& into, const PixelRect& r) {
+  if (r.width <= 0 || r.height <= 0) return;
+  if (!into || into->width <= 0 || into->height <= 0) {
+    into = r;
+    return;
+  }
+  const int x0 = std::min(into->x, r.x), y0 = std::min(into->y, r.y);
+  const int x1 = std::max(into->x + into->width, r.x + r.width), y1 = std::max(into->y + into->height, r.y + r.height);
+  into = PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+}  // namespace
+
+namespace {
+// The pixels a set of vertices can touch (a pixel is drawn when its centre is inside a
+// triangle, so these bounds hold every such pixel), cut to the batch's clip.
+template <typename Each>
+PixelRect Bounds(const UiDrawList::Batch& b, int count, Each vertex) {
+  if (count <= 0) return {};
+  float x0 = vertex(0).x, y0 = vertex(0).y, x1 = x0, y1 = y0;
+  for (int i = 1; i < count; ++i) {
+    const UIVertex& v = vertex(i);
+    x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+  }
+  if (!std::isfinite(x0 + y0 + x1 + y1)) return {};
+  auto at = [](float f) { return static_cast<int>(std::clamp(f, -1e8f, 1e8f)); };
+  PixelRect r{at(std::floor(x0)), at(std::floor(y0)), 0, 0};
+  r.width = at(std::ceil(x1)) - r.x;
+  r.height = at(std::ceil(y1)) - r.y;
+  if (b.clipped) {
+    const int cx0 = std::max(r.x, b.clip.x), cy0 = std::max(r.y, b.clip.y);
+    const int cx1 = std::min(r.x + r.width, b.clip.x + b.clip.width);
+    const int cy1 = std::min(r.y + r.height, b.clip.y + b.clip.height);
+    r = {cx0, cy0, std::max(0, cx1 - cx0), std::max(0, cy1 - cy0)};
+  }
+  return r;
+}
+
+// Batches with the same texture, clip and triangles (by index) that differ only in some
+// vertices: only those triangles changed. Any other difference changes the whole batch.
+void UniteChanges(std::optional<PixelRect>& area, const UiDrawList& x, const UiDrawList::Batch& a,
+                  const UiDrawList& y, const UiDrawList::Batch& b) {
+  const bool sameShape =
+      a.texture == b.texture && a.textureId == b.textureId && a.textureDrawnVersion == b.textureDrawnVersion &&
+      a.clipped == b.clipped && a.vertexCount == b.vertexCount && a.indexCount == b.indexCount &&
+      (!a.clipped || (a.clip.x == b.clip.x && a.clip.y == b.clip.y && a.clip.width == b.clip.width &&
+                      a.clip.height == b.clip.height)) &&
+      (a.indexCount == 0 || std::memcmp(&x.indices[a.firstIndex], &y.indices[b.firstIndex],
+                                        static_cast<size_t>(a.indexCount) * sizeof(int)) == 0);
+  bool indexed = sameShape && a.indexCount > 0;
+  for (int i = 0; indexed && i < a.indexCount; ++i) {
+    const int k = x.indices[a.firstIndex + i];
+    indexed = k >= 0 && k < a.vertexCount;
+  }
+  if (!indexed) {
+    Unite(area, Bounds(a, a.vertexCount, [&](int i) -> const UIVertex& { return x.vertices[a.firstVertex + i]; }));
+    Unite(area, Bounds(b, b.vertexCount, [&](int i) -> const UIVertex& { return y.vertices[b.firstVertex + i]; }));
+    return;
+  }
+  for (int t = 0; t + 2 < a.indexCount; t += 3) {
+    const int* k = &x.indices[a.firstIndex + t];
+    bool same = true;
+    for (int j = 0; j < 3 && same; ++j)
+      same = SameVertex(x.vertices[a.firstVertex + k[j]], y.vertices[b.firstVertex + k[j]]);
+    if (same) continue;
+    Unite(area, Bounds(a, 3, [&](int j) -> const UIVertex& { return x.vertices[a.firstVertex + k[j]]; }));
+    Unite(area, Bounds(b, 3, [&](int j) -> const UIVertex& { return y.vertices[b.firstVertex + k[j]]; }));
+  }
+}
+}  // namespace
+
+PixelRect UiDrawList::BatchBounds(size_t index) const {
+  const Batch& b = batches[index];
+  return Bounds(b, b.vertexCount, [&](int i) -> const UIVertex& { return vertices[b.firstVertex + i]; });
+}
+
+std::optional<PixelRect> UiDrawList::ChangedArea(const UiDrawList& shown) const {
+  const size_t n = batches.size(), m = shown.batches.size();
+  size_t front = 0;
+  while (front < n && front < m && SameBatch(*this, batches[front], shown, shown.batches[front])) ++front;
+  if (front == n && front == m) return std::nullopt;
+  size_t back = 0;
+  while (back < n - front && back < m - front &&
+         SameBatch(*this, batches[n - 1 - back], shown, shown.batches[m - 1 - back]))
+    ++back;
+  std::optional<PixelRect> area = PixelRect{};
+  if (n - back - front == m - back - front) {
+    // As many batches in both: compare them pairwise, triangle by triangle where they allow.
+    for (size_t i = front; i < n - back; ++i) UniteChanges(area, *this, batches[i], shown, shown.batches[i]);
+    return area;
+  }
+  for (size_t i = front; i < n - back; ++i) Unite(area, BatchBounds(i));
+  for (size_t i = front; i < m - back; ++i) Unite(area, shown.BatchBounds(i));
+  return area;
+}
+
 bool UiDrawList::SamePicture(const UiDrawList& other) const {
   if (batches.size() != other.batches.size() || vertices.size() != other.vertices.size() ||
       indices.size() != other.indices.size())
@@ -30,7 +143,7 @@ bool UiDrawList::SamePicture(const UiDrawList& other) const {
   for (size_t i = 0; i < batches.size(); ++i) {
     const Batch& a = batches[i];
     const Batch& b = other.batches[i];
-    if (a.texture != b.texture || a.textureId != b.textureId || a.textureVersion != b.textureVersion ||
+    if (a.texture != b.texture || a.textureId != b.textureId || a.textureDrawnVersion != b.textureDrawnVersion ||
         a.clipped != b.clipped || a.firstVertex != b.firstVertex || a.vertexCount != b.vertexCount ||
         a.firstIndex != b.firstIndex || a.indexCount != b.indexCount)
       return false;

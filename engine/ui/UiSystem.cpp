@@ -52,7 +52,12 @@ void UiSystem::PrepareFrame() {
   if (!display || !display->RedrawsOnChange() || !display->renderer()) return;
   BuildDrawList(m_frame);
   m_frameBuilt = true;
-  if (!m_frame.SamePicture(m_shown)) display->InvalidateFrame();
+  if (!display->renderer()->KeepsFrame()) {
+    if (!m_frame.SamePicture(m_shown)) display->InvalidateFrame();
+    return;
+  }
+  // The renderer keeps the last frame: only what changed is drawn again.
+  if (std::optional<PixelRect> changed = m_frame.ChangedArea(m_shown)) display->InvalidateArea(*changed);
 }
 
 void UiSystem::DrawFrame() {
@@ -249,7 +254,8 @@ void UiSystem::FlushBatch(UiDrawList& out) {
   if (m_batchIndices.empty()) return;
   UiDrawList::Batch b;
   b.texture = m_batchTexture;
-  if (m_batchTexture) b.textureId = m_batchTexture->id(), b.textureVersion = m_batchTexture->version();
+  if (m_batchTexture) b.textureId = m_batchTexture->id(), b.textureVersion = m_batchTexture->version(),
+                        b.textureDrawnVersion = m_batchTexture->drawnVersion();
   if (m_batchClip) {
     Letterbox fit = letterbox();
     float x0, y0, x1, y1;

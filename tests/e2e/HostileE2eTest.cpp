@@ -150,7 +150,11 @@ TEST_F(HostileE2eTest, AGameKilledRightAfterALevelIsWonHasSavedTheLevel) {
   waitpid(game, &status, 0);
   ASSERT_TRUE(won) << ReadFile(log);
   const nlohmann::json prefs = Prefs("after-kill");
-  EXPECT_EQ(prefs["CurLevel"], 2) << prefs.dump();
+  // Headless levels take milliseconds: the bot may have won one or two more before the kill
+  // landed. The level the log reported won must be saved; later ones may be too.
+  ASSERT_TRUE(prefs["CurLevel"].is_number_integer()) << prefs.dump();
+  EXPECT_GE(prefs["CurLevel"].get<int>(), 2) << prefs.dump();
+  EXPECT_LE(prefs["CurLevel"].get<int>(), 6) << prefs.dump();
   EXPECT_FALSE(prefs["Uuid"].get<std::string>().empty());
 }
 

@@ -10,7 +10,8 @@
 #include "engine/render/PngCodec.h"
 #include "engine/render/TextGenerator.h"
 #include "engine/render/Texture.h"
-#include "engine/render/headless/SoftwareRenderer.h"
+#include "engine/render/sdl/SdlRenderer.h"
+#include "engine/render/software/SoftwareRenderer.h"
 
 namespace engine {
 namespace {
@@ -121,16 +122,32 @@ TEST(RenderTest, PngTexturesDecodeWhenFirstNeededAndAgainAfterRelease) {
   EXPECT_EQ(tex->GetPixel(0, 0), (Color32{1, 2, 3, 4}));
   EXPECT_EQ(tex->GetPixel(3, 2).r, img.rgba[44]);
 
-  // Drawn through a renderer: uploaded, then the decoded copy is let go.
-  auto drawn = Texture::FromPngDeferred(png);
-  SoftwareRenderer r(8, 8);
-  r.BeginFrame({0, 0, 0, 255});
+  // Drawn by the software renderer: drawn from the texture's own pixels, which stay. Drawn
+  // through an SDL renderer: uploaded, then the decoded copy is let go.
   std::vector<UIVertex> v;
   Quad(v, 0, 0, 8, 8, {255, 255, 255, 255});
   std::vector<int> idx = {0, 1, 2, 3, 4, 5};
-  r.DrawGeometry(drawn.get(), v, idx);
-  r.EndFrame();
-  EXPECT_FALSE(drawn->pixelsResident());
+  {
+    auto drawn = Texture::FromPngDeferred(png);
+    SoftwareRenderer r(8, 8);
+    r.BeginFrame({0, 0, 0, 255});
+    r.DrawGeometry(drawn.get(), v, idx);
+    r.EndFrame();
+    EXPECT_TRUE(drawn->pixelsResident());
+  }
+  {
+    auto drawn = Texture::FromPngDeferred(png);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    {
+      SdlRenderer r(SDL_CreateSoftwareRenderer(surface));
+      r.BeginFrame({0, 0, 0, 255});
+      r.DrawGeometry(drawn.get(), v, idx);
+      r.EndFrame();
+      EXPECT_FALSE(drawn->pixelsResident());
+    }
+    SDL_FreeSurface(surface);
+  }
 
   // A bad header is refused at once; a corrupt body turns transparent when first needed.
   std::string error;

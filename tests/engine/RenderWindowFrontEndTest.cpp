@@ -1,6 +1,7 @@
 // The window front end on SDL's dummy video driver: mouse and wheel events become
 // pointer events in drawable pixels with y up, closing the window asks to quit, and a
-// frame drawn through the UI can be read back from the window's renderer.
+// frame drawn through the UI can be read back from the window's renderer; drawn in
+// software, a change redraws only the area it touched.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -17,6 +18,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/render/software/SoftwareRenderer.h"
 
 namespace engine {
 namespace {
@@ -99,6 +102,30 @@ TEST(RenderWindowFrontEndTest, TranslatesEventsAndDrawsLetterboxed) {
     engine.Step(1.0 / 60);
     EXPECT_EQ(window->framesPresented(), ++shown) << "moving: drawn every frame";
   }
+  // Drawn in software, a small move redraws only around the moved box, and what the
+  // window shows is what drawing the whole frame again gives.
+  ASSERT_TRUE(window->drawsInSoftware());
+  auto* software = static_cast<SoftwareRenderer*>(window->renderer());
+  GameObject* small = GameObject::Create("Small", canvasObject->transform());
+  small->transform()->SetIsRect(true);
+  small->transform()->SetSizeDelta({40, 40});
+  small->transform()->SetAnchoredPosition({100, -300});
+  small->AddComponent<Image>()->color = {1, 0, 0, 0.5f};
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(window->framesPresented(), ++shown);
+  small->transform()->SetAnchoredPosition({110, -300});
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(window->framesPresented(), ++shown);
+  const PixelRect area = software->lastFrameArea();
+  EXPECT_GE(area.width, 25 * scale);
+  EXPECT_LE(area.width, 28 * scale);
+  EXPECT_GE(area.height, 20 * scale);
+  EXPECT_LE(area.height, 22 * scale);
+  SoftwareRenderer whole(size.width, size.height);
+  whole.BeginFrame({0, 0, 0, 255});
+  UiSystem::current()->Render(whole);
+  EXPECT_TRUE(whole.pixels() == software->pixels()) << "the partly redrawn frame differs from a whole one";
+
   GameObject* picture = GameObject::Create("Picture", canvasObject->transform());
   picture->transform()->SetIsRect(true);
   auto* raw = picture->AddComponent<RawImage>();

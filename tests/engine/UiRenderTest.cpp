@@ -94,6 +94,29 @@ TEST_F(UiRenderTest, SlicedSpriteKeepsCornerTexels) {
   EXPECT_EQ(At(img, {0, 148}), cells[4]) << "the border stays one canvas unit thick";
 }
 
+TEST_F(UiRenderTest, AFadingSlicedPanelShowsNoSeamsWhereItsPiecesMeet) {
+  // A tip's panel mid-fade: a nine-slice of one colour at half opacity, placed and sized
+  // off the pixel grid. Every pixel inside must be blended exactly once.
+  auto texture = std::make_shared<Texture>(8, 8, std::vector<uint8_t>(8 * 8 * 4, 255));
+  auto sprite = std::make_shared<Sprite>(texture);
+  sprite->borderLeft = sprite->borderRight = sprite->borderTop = sprite->borderBottom = 3;
+  GameObject* tip = MakeRect("Tip", nullptr, {601.3f, 177.7f}, {0.37f, 20.61f});
+  tip->AddComponent<CanvasGroup>()->alpha = 0.5f;
+  auto* image = tip->AddComponent<Image>();
+  image->sprite = sprite;
+  image->type = Image::Type::Sliced;
+  image->color = {0.2f, 0.4f, 1, 1};
+  auto img = Draw();
+  const Color32 inside = At(img, {0, 20});
+  EXPECT_NEAR(inside.b, 128, 2);
+  int seams = 0;
+  for (float x = -298; x <= 298; x += 0.5f)
+    for (float y : {-66.0f, 20.0f, 105.0f}) seams += !(At(img, {x, y}) == inside);
+  for (float y = -66; y <= 106; y += 0.5f)
+    for (float x : {-297.0f, -290.0f, 0.0f, 290.0f, 297.0f}) seams += !(At(img, {x, y}) == inside);
+  EXPECT_EQ(seams, 0) << "pixels along the rows and columns where the nine pieces meet differ";
+}
+
 TEST_F(UiRenderTest, MaskClipsDrawing) {
   GameObject* viewport = MakeRect("Viewport", nullptr, {400, 200});
   viewport->AddComponent<RectMask2D>();

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/render/DisplayFrontEnd.h"
-#include "engine/render/headless/SoftwareRenderer.h"
+#include "engine/render/software/SoftwareRenderer.h"
 
 namespace engine {
 

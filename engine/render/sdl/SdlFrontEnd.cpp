@@ -14,9 +14,9 @@ SdlFrontEnd::SdlFrontEnd(Options options) : m_redrawOnChange(options.redrawOnCha
   // A touch screen already reports touches as mouse events; keep one source of pointers.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  // The software renderer draws into the window's own surface; left to itself SDL would
-  // show that surface through an OpenGL texture, loading a GL driver (megabytes, and a
-  // software GL on machines without one) just to copy pixels that X can take directly.
+  // Drawing in software, the frame goes into the window's own surface; left to itself SDL
+  // would show that surface through an OpenGL texture, loading a GL driver (megabytes, and
+  // a software GL on machines without one) just to copy pixels that X can take directly.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::Error(std::string("Cannot start the video system: ") + SDL_GetError());
@@ -39,18 +39,22 @@ SdlFrontEnd::SdlFrontEnd(Options options) : m_redrawOnChange(options.redrawOnCha
     return;
   }
   SDL_SetWindowMinimumSize(m_window, 135, 240);
-  Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  SDL_Renderer* renderer = SDL_CreateRenderer(m_window, -1, flags);
-  if (!renderer) {
-    Log::Warning(std::string("No accelerated renderer, drawing in software: ") + SDL_GetError());
-    renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+  const char* renderDriver = std::getenv("SDL_RENDER_DRIVER");
+  const bool software = renderDriver && std::strcmp(renderDriver, "software") == 0;
+  if (!software) {
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(m_window, -1, flags)) {
+      m_renderer = std::make_unique<SdlRenderer>(renderer);
+      m_renderer->SetPresentOnEnd(false);
+    } else {
+      Log::Warning(std::string("No GPU renderer, drawing in software: ") + SDL_GetError());
+    }
   }
-  if (!renderer) {
-    Log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
-    return;
+  if (!m_renderer) {
+    // The engine draws the frame itself and hands the window the pixels that changed.
+    const Size size = PixelSize();
+    m_software = std::make_unique<SoftwareRenderer>(size.width, size.height);
   }
-  m_renderer = std::make_unique<SdlRenderer>(renderer);
-  m_renderer->SetPresentOnEnd(false);
   SDL_StopTextInput();
 }
 
@@ -66,8 +70,15 @@ void SdlFrontEnd::Attach(Engine& engine) {
 }
 
 FrontEnd::Size SdlFrontEnd::WindowSize() const {
+  if (m_software) return {m_software->width(), m_software->height()};
   if (!m_renderer) return {};
   return {m_renderer->width(), m_renderer->height()};
+}
+
+FrontEnd::Size SdlFrontEnd::PixelSize() const {
+  int w = 0, h = 0;
+  if (m_window) SDL_GetWindowSizeInPixels(m_window, &w, &h);
+  return {w, h};
 }
 
 Vec2 SdlFrontEnd::ToScreen(int windowX, int windowY) const {
@@ -98,8 +109,13 @@ void SdlFrontEnd::PollEvents() {
         // The window lost what it showed, or shows it at another size: paint it again.
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
-            e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+            e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+          if (m_software) {
+            const Size size = PixelSize();
+            if (size.width > 0 && size.height > 0) m_software->Resize(size.width, size.height);
+          }
           InvalidateFrame();
+        }
         if (m_engine && e.window.event == SDL_WINDOWEVENT_MINIMIZED) m_engine->SetApplicationPaused(true);
         if (m_engine && e.window.event == SDL_WINDOWEVENT_RESTORED && m_engine->isApplicationPaused())
           m_engine->SetApplicationPaused(false);
@@ -168,18 +184,58 @@ void SdlFrontEnd::PollEvents() {
 }
 
 void SdlFrontEnd::BeginFrame() {
-  m_drawing = m_renderer && WantsFrame();
-  if (m_drawing) m_renderer->BeginFrame({0, 0, 0, 255});
+  Renderer* r = renderer();
+  m_drawing = r && WantsFrame();
+  if (!m_drawing) return;
+  const PixelRect* area = TakeInvalidArea();
+  r->SetFrameArea(m_redrawOnChange ? area : nullptr);
+  r->BeginFrame({0, 0, 0, 255});
 }
 
 void SdlFrontEnd::Present() {
   if (!m_drawing) return;
   m_drawing = false;
-  m_renderer->EndFrame();
+  renderer()->EndFrame();
   WritePendingScreenshots();
-  SDL_RenderPresent(m_renderer->sdl());
+  if (m_software)
+    ShowSoftwareFrame();
+  else
+    SDL_RenderPresent(m_renderer->sdl());
   m_frameInvalid = false;
   ++m_framesPresented;
+}
+
+void SdlFrontEnd::ShowSoftwareFrame() {
+  SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+  if (!surface) {
+    if (!m_surfaceErrorLogged) Log::Error(std::string("Cannot show the frame: ") + SDL_GetError());
+    m_surfaceErrorLogged = true;
+    return;
+  }
+  if (surface->w != m_software->width() || surface->h != m_software->height()) {
+    // The window changed size since this frame began: draw it whole at the new size.
+    m_software->Resize(surface->w, surface->h);
+    InvalidateFrame();
+    return;
+  }
+  const PixelRect area = m_software->lastFrameArea();
+  if (area.width <= 0 || area.height <= 0 || m_software->pixels().empty()) return;
+  const uint32_t* from = m_software->pixels().data() + static_cast<size_t>(area.y) * m_software->width() + area.x;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  uint8_t* to = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(area.y) * surface->pitch +
+                static_cast<size_t>(area.x) * surface->format->BytesPerPixel;
+  const Uint32 format = surface->format->format;
+  if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
+    for (int y = 0; y < area.height; ++y)
+      std::memcpy(to + static_cast<size_t>(y) * surface->pitch, from + static_cast<size_t>(y) * m_software->width(),
+                  static_cast<size_t>(area.width) * 4);
+  } else {
+    SDL_ConvertPixels(area.width, area.height, SDL_PIXELFORMAT_ARGB8888, from, m_software->width() * 4, format, to,
+                      surface->pitch);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  const SDL_Rect rect{area.x, area.y, area.width, area.height};
+  SDL_UpdateWindowSurfaceRects(m_window, &rect, 1);
 }
 
 }  // namespace engine

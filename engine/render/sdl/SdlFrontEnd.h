@@ -1,10 +1,13 @@
 #pragma once
 // The window front end over SDL2: a resizable, high-DPI aware window (portrait 540 × 960 by
-// default) with a vsynced renderer. Mouse and touch become pointer events in drawable
-// pixels; text entry comes from SDL's text input (Ctrl+V pastes); closing the window asks
-// the engine to quit. A frame is drawn and presented only when its picture changed, the
-// window needs repainting or a screenshot is due; otherwise the window keeps showing the
-// last one.
+// default). It draws with SDL's GPU renderer (vsynced) when there is one, and otherwise, or
+// when SDL_RENDER_DRIVER is "software", with the engine's own software renderer, whose
+// frame it copies into the window's surface. Mouse and touch become pointer events in
+// drawable pixels; text entry comes from SDL's text input (Ctrl+V pastes); closing the
+// window asks the engine to quit. A frame is drawn and presented only when its picture
+// changed, the window needs repainting or a screenshot is due; otherwise the window keeps
+// showing the last one. In software only the part of the picture that changed is drawn
+// again and sent to the window.
 #include <SDL.h>
 
 #include <memory>
@@ -12,6 +15,7 @@
 
 #include "engine/render/DisplayFrontEnd.h"
 #include "engine/render/sdl/SdlRenderer.h"
+#include "engine/render/software/SoftwareRenderer.h"
 
 namespace engine {
 
@@ -29,9 +33,14 @@ class SdlFrontEnd final : public DisplayFrontEnd {
   ~SdlFrontEnd() override;
 
   // False when no window could be opened (no display); the error is logged.
-  bool ok() const { return m_renderer != nullptr; }
+  bool ok() const { return m_renderer != nullptr || m_software != nullptr; }
+  // Whether frames are drawn by the engine's software renderer (no GPU renderer).
+  bool drawsInSoftware() const { return m_software != nullptr; }
 
-  Renderer* renderer() override { return m_renderer.get(); }
+  Renderer* renderer() override {
+    if (m_software) return m_software.get();
+    return m_renderer.get();
+  }
   bool RedrawsOnChange() const override { return m_redrawOnChange; }
   bool WantsFrame() const override { return !m_redrawOnChange || m_frameInvalid || HasPendingScreenshots(); }
   void SetTextInputActive(bool active) override;
@@ -46,15 +55,21 @@ class SdlFrontEnd final : public DisplayFrontEnd {
 
  private:
   Vec2 ToScreen(int windowX, int windowY) const;
+  // The window's size in drawable pixels.
+  Size PixelSize() const;
+  // Copies what the software renderer drew this frame into the window's surface.
+  void ShowSoftwareFrame();
 
   SDL_Window* m_window = nullptr;
   std::unique_ptr<SdlRenderer> m_renderer;
+  std::unique_ptr<SoftwareRenderer> m_software;
   Engine* m_engine = nullptr;
   bool m_quit = false;
   bool m_pointerDown = false;
   bool m_sdlStarted = false;
   bool m_redrawOnChange = true;
   bool m_drawing = false;
+  bool m_surfaceErrorLogged = false;
 };
 
 }  // namespace engine
