@@ -158,6 +158,7 @@ inline __m128i LoadPremultiplied2(const uint8_t* a, const uint8_t* b) {
   const __m128i px = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(pa)),
                                                           _mm_cvtsi32_si128(static_cast<int>(pb))),
                                        _mm_setzero_si128());
+  if ((pa & pb) >> 24 == 255) return px;  // both opaque: premultiplied already
   const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
   // Colour lanes times alpha, alpha lanes times 255 (unchanged).
   const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
@@ -172,9 +173,12 @@ inline __m128i Lerp8(__m128i a, __m128i b, __m128i w) {
 }
 
 // Premultiplied RGBA (lanes 0..3) modulated by `k` and laid over the ARGB pixel `dst`.
+template <bool White>
 inline uint32_t OverSse(__m128i rgba, __m128i k, uint32_t dst) {
-  __m128i src = Mul255x8(rgba, k);
+  __m128i src = White ? rgba : Mul255x8(rgba, k);
   src = _mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 0, 1, 2));  // R G B A -> B G R A, as ARGB words lie
+  if (_mm_extract_epi16(src, 3) == 255)  // opaque: nothing of the frame shows through
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(src, src))) | 0xff000000u;
   const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(255), _mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)));
   const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(dst)), _mm_setzero_si128());
   const __m128i out = _mm_add_epi16(src, Mul255x8(d, inv));
@@ -184,6 +188,7 @@ inline uint32_t OverSse(__m128i rgba, __m128i k, uint32_t dst) {
 // A bilinear span whose v does not change along the row (any quad that is not rotated):
 // both texture rows and the vertical weight hold for the whole span, and a column of two
 // texels, blended vertically once, serves every pixel until u moves past it.
+template <bool White>
 void DrawRowSpanSse(uint32_t* row, int x0, int x1, const Span& s, __m128i k) {
   const int w = s.texWidth, h = s.texHeight;
   const int32_t fv = s.v - 0x8000;
@@ -212,16 +217,16 @@ void DrawRowSpanSse(uint32_t* row, int x0, int x1, const Span& s, __m128i k) {
     }
     const __m128i texel = Lerp8(left, right, _mm_set1_epi16(static_cast<short>((u >> 8) & 0xff)));
     if (_mm_extract_epi16(texel, 3) == 0) continue;
-    row[x] = OverSse(texel, k, row[x]);
+    row[x] = OverSse<White>(texel, k, row[x]);
   }
 }
 
-template <bool Bilinear>
+template <bool Bilinear, bool White>
 void DrawSpanSse(uint32_t* row, int x0, int x1, Span s) {
   const __m128i k = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(s.ka), static_cast<short>(s.kb),
                                   static_cast<short>(s.kg), static_cast<short>(s.kr));
   if (Bilinear && s.dv == 0) {
-    DrawRowSpanSse(row, x0, x1, s, k);
+    DrawRowSpanSse<White>(row, x0, x1, s, k);
     return;
   }
   const int w = s.texWidth, h = s.texHeight;
@@ -248,7 +253,7 @@ void DrawSpanSse(uint32_t* row, int x0, int x1, Span s) {
       texel = LoadPremultiplied2(p, p);
     }
     if (_mm_extract_epi16(texel, 3) == 0) continue;
-    row[x] = OverSse(texel, k, row[x]);
+    row[x] = OverSse<White>(texel, k, row[x]);
   }
 }
 #endif
@@ -258,7 +263,8 @@ using SpanFn = void (*)(uint32_t*, int, int, Span);
 template <bool Textured, bool Bilinear>
 SpanFn PickColour(Colour c) {
 #if defined(__SSE2__)
-  if (Textured && c != Colour::Varying) return &DrawSpanSse<Bilinear>;
+  if (Textured && c == Colour::White) return &DrawSpanSse<Bilinear, true>;
+  if (Textured && c == Colour::Flat) return &DrawSpanSse<Bilinear, false>;
 #endif
   switch (c) {
     case Colour::White: return &DrawSpan<Textured, Bilinear, Colour::White>;
