@@ -5,8 +5,8 @@
 #   2. start-up: CPU time to the first frame of the game scene on a first run, in a window;
 #   3. peak memory: headless over a long bot run, and in a window without the GL driver's
 #      own mappings;
-#   4. idle CPU: the window at rest on the first-launch pop-up, with SDL's software
-#      renderer and with its OpenGL one.
+#   4. idle CPU: the window at rest on the first-launch pop-up, with the engine's software
+#      renderer and with SDL's OpenGL one.
 # Windows open on a private Xvfb display. Prints every figure; nothing is timed as a test.
 #   bench/run-performance.sh [BUILD_DIR] [LEVELS]
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
@@ -68,14 +68,19 @@ print(f"  own work {g['ownWorkCpuMs']:.1f} ms CPU (drawing {g['ownWorkDrawingCpu
       f"{p['processCpuAtMainMs']:.1f}, main-thread set-up before the first frame {g['setupCpuMs']:.1f}; "
       f"{g['frames']} frames, {g['idleFrames']} of them only waiting ({g['idleFramesCpuMs']:.1f} ms left out); "
       f"drawing {g['drawingCpuMs']:.1f} ms in all; wall from exec {wall:.0f} ms")
+scenes = ", ".join(f"{n} {s['workingFrames']} frames {s['workingCpuMs']:.1f} ms (drawing {s['workingDrawingCpuMs']:.1f})"
+                   for n, s in g.get("byScene", {}).items())
+print(f"    working frames by scene: {scenes}")
+top = ", ".join(f"#{f['frame']} {f['scene']} {f['cpuMs']:.1f} ms (drawing {f['drawingCpuMs']:.1f})"
+                for f in g.get("costliestWorkingFrames", [])[:5])
+print(f"    costliest: {top}")
 PY
 }
 echo "== start-up: first run to the end of the first game-scene frame, headless"
 for run in 1 2 3; do startup "startup-headless-$run" "$game" --headless; done
-echo "== the same in a window (software renderer)"
-export SDL_RENDER_DRIVER=software
-for run in 1 2 3; do startup "startup-window-$run" "$game"; done
+echo "== the same in a window (the default renderer: the engine's own here, the machine has no GPU)"
 unset SDL_RENDER_DRIVER
+for run in 1 2 3; do startup "startup-window-$run" "$game"; done
 
 echo "== peak memory, headless, bot over $levels levels"
 /usr/bin/time -f '  peak resident %M kB, %e s wall, %U s user, %S s system' \
@@ -85,26 +90,35 @@ tail -1 "$work/headless.err"
 python3 -c "import json,sys; s=json.load(open(sys.argv[1])); print('  levels won', s.get('levels_won'))" \
   "$work/headless-summary.json" 2>/dev/null || true
 
-# Runs the game in the window with `renderer` until it ends (at most `seconds`), sampling
-# its resident memory every 0.2 s; prints the peaks.
+# Runs the game in the window with `renderer` ("default": SDL_RENDER_DRIVER unset) until it
+# ends (at most `seconds`), sampling its resident memory every 0.2 s; prints the peaks and
+# the CPU time the whole run took.
 window_run() {
   local renderer=$1 seconds=$2 name=$3; shift 3
-  SDL_RENDER_DRIVER=$renderer "$game" --data-dir "$work/$name" --log-level error "$@" > /dev/null 2>&1 &
-  game_pid=$!
+  local -a env_args=(env -u SDL_RENDER_DRIVER)
+  [ "$renderer" != default ] && env_args=(env "SDL_RENDER_DRIVER=$renderer")
+  "${env_args[@]}" /usr/bin/time -o "$work/$name.time" -f '%U %S' \
+    "$game" --data-dir "$work/$name" --log-level error "$@" > /dev/null 2>&1 &
+  local time_pid=$! pid=""
+  for _ in $(seq 50); do pid=$(pgrep -P "$time_pid" | head -1); [ -n "$pid" ] && break; sleep 0.02; done
+  game_pid=$pid
   local peak_all=0 peak_own=0 t=0 all own
-  while [ "$t" -lt $((seconds * 5)) ] && kill -0 "$game_pid" 2>/dev/null; do
-    read -r all own <<< "$(resident_kb "$game_pid")"
+  while [ "$t" -lt $((seconds * 5)) ] && [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; do
+    read -r all own <<< "$(resident_kb "$pid")"
     [ "${all:-0}" -gt "$peak_all" ] && peak_all=$all
     [ "${own:-0}" -gt "$peak_own" ] && peak_own=$own
     sleep 0.2
     t=$((t + 1))
   done
-  kill -TERM "$game_pid" 2>/dev/null || true; wait "$game_pid" 2>/dev/null || true; game_pid=""
-  echo "  $renderer: $peak_all kB / $peak_own kB"
+  [ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null || true
+  wait "$time_pid" 2>/dev/null || true; game_pid=""
+  local cpu
+  cpu=$(awk '{ printf "%.2f", $1 + $2 }' "$work/$name.time" 2>/dev/null)
+  echo "  $renderer: $peak_all kB / $peak_own kB; ${cpu:-?} s of CPU for the run"
 }
 
 echo "== peak memory, window, bot over 10 levels (resident kB: all / without the GL driver)"
-for renderer in software opengl; do window_run "$renderer" 120 "window-$renderer" --bot --levels 10; done
+for renderer in default software opengl; do window_run "$renderer" 120 "window-$renderer" --bot --levels 10; done
 
 echo "== idle window on the first-launch pop-up: CPU over 10 s, once it is at rest (12 s after start)"
 for renderer in software opengl; do

@@ -1,5 +1,6 @@
 #include "RunProfile.h"
 
+#include <algorithm>
 #include <climits>
 #include <ctime>
 #include <fstream>
@@ -61,7 +62,13 @@ void RunProfile::FrameStart() {
       if (byScene) ++byScene->idle, byScene->idleCpu += cpu;
     } else {
       m_workingFramesDrawCpu += m_lastFrameDraw;
-      if (byScene) ++byScene->working, byScene->workingCpu += cpu, byScene->workingDrawCpu += m_lastFrameDraw;
+      if (byScene) {
+        ++byScene->working, byScene->workingCpu += cpu, byScene->workingDrawCpu += m_lastFrameDraw;
+        m_costliest.push_back({m_frames, m_frameScene, cpu, m_lastFrameDraw});
+        std::sort(m_costliest.begin(), m_costliest.end(),
+                  [](const FrameCost& a, const FrameCost& b) { return a.cpu > b.cpu; });
+        if (m_costliest.size() > kCostliestFrames) m_costliest.pop_back();
+      }
     }
   }
   engine::Scene* scene = engine::SceneManager::GetActiveScene();
@@ -119,6 +126,10 @@ bool RunProfile::Write(std::string& error) const {
     }
     // The first game-scene frame itself is counted under "Game" only in the totals above.
     game["byScene"] = std::move(scenes);
+    nlohmann::ordered_json costliest = nlohmann::ordered_json::array();
+    for (const FrameCost& f : m_costliest)
+      costliest.push_back({{"frame", f.frame}, {"scene", f.scene}, {"cpuMs", ms(f.cpu)}, {"drawingCpuMs", ms(f.drawCpu)}});
+    game["costliestWorkingFrames"] = std::move(costliest);
     out["firstGameFrame"] = std::move(game);
   } else {
     out["firstGameFrame"] = nullptr;

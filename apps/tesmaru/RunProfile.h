@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Engine;
@@ -40,8 +41,18 @@ class RunProfile {
     double idleCpu = 0;
   };
 
+  // The costliest frames that did work, for where the time went.
+  struct FrameCost {
+    long frame = 0;
+    std::string scene;
+    double cpu = 0;  // main-thread CPU, drawing included
+    double drawCpu = 0;
+  };
+  static constexpr size_t kCostliestFrames = 12;
+
   std::string m_path;
   std::string m_frameScene;
+  std::vector<FrameCost> m_costliest;
   std::map<std::string, SceneFrames> m_byScene;
   double m_wallAtMain = 0;
   double m_cpuAtMain = 0;

@@ -4,9 +4,43 @@
 #include "engine/core/Log.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <cstring>
 
 namespace engine {
+
+namespace {
+
+// A GPU SDL can draw with: a DRM device (Mesa, and NVIDIA's driver with modesetting) or
+// NVIDIA's own device node. Without one, SDL's "accelerated" renderer is OpenGL drawn by
+// Mesa in software (llvmpipe): a JIT, worker threads and about a hundred megabytes, and in
+// this game's frames far more CPU than the engine's own renderer drawing only what changed.
+bool HasGpuDevice() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+  }
+  return std::filesystem::exists("/dev/nvidiactl", ec);
+}
+
+// Whether an OpenGL renderer SDL made is one of Mesa's software rasterisers (a machine with
+// a DRM device but no GPU driver for it, or LIBGL_ALWAYS_SOFTWARE).
+bool DrawsOpenGlInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+    return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const auto* name = getString ? reinterpret_cast<const char*>(getString(0x1F01 /* GL_RENDERER */)) : nullptr;
+  if (!name) return false;
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+    if (std::strstr(name, software)) return true;
+  return false;
+}
+
+}  // namespace
 
 SdlFrontEnd::SdlFrontEnd(Options options) : m_redrawOnChange(options.redrawOnChange) {
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
@@ -39,13 +73,22 @@ SdlFrontEnd::SdlFrontEnd(Options options) : m_redrawOnChange(options.redrawOnCha
     return;
   }
   SDL_SetWindowMinimumSize(m_window, 135, 240);
+  // SDL_RENDER_DRIVER names SDL's renderer; without it, a machine with no GPU draws with the
+  // engine's own renderer rather than with OpenGL run in software.
   const char* renderDriver = std::getenv("SDL_RENDER_DRIVER");
-  const bool software = renderDriver && std::strcmp(renderDriver, "software") == 0;
+  const bool asked = renderDriver && *renderDriver;
+  bool software = asked ? std::strcmp(renderDriver, "software") == 0 : !HasGpuDevice();
+  if (software && !asked) Log::Info("No GPU device: drawing in software");
   if (!software) {
     Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (SDL_Renderer* renderer = SDL_CreateRenderer(m_window, -1, flags)) {
-      m_renderer = std::make_unique<SdlRenderer>(renderer);
-      m_renderer->SetPresentOnEnd(false);
+      if (!asked && DrawsOpenGlInSoftware(renderer)) {
+        Log::Info("OpenGL runs in software here: drawing in software instead");
+        SDL_DestroyRenderer(renderer);
+      } else {
+        m_renderer = std::make_unique<SdlRenderer>(renderer);
+        m_renderer->SetPresentOnEnd(false);
+      }
     } else {
       Log::Warning(std::string("No GPU renderer, drawing in software: ") + SDL_GetError());
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The window front end over SDL2: a resizable, high-DPI aware window (portrait 540 × 960 by
-// default). It draws with SDL's GPU renderer (vsynced) when there is one, and otherwise, or
-// when SDL_RENDER_DRIVER is "software", with the engine's own software renderer, whose
-// frame it copies into the window's surface. Mouse and touch become pointer events in
+// default). It draws with SDL's GPU renderer (vsynced) when the machine has a GPU, and
+// otherwise (no GPU device, or OpenGL only in software) with the engine's own software
+// renderer, whose frame it copies into the window's surface; SDL_RENDER_DRIVER, when set,
+// picks SDL's renderer by name ("software" being the engine's). Mouse and touch become pointer events in
 // drawable pixels; text entry comes from SDL's text input (Ctrl+V pastes); closing the
 // window asks the engine to quit. A frame is drawn and presented only when its picture
 // changed, the window needs repainting or a screenshot is due; otherwise the window keeps
