@@ -12,6 +12,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/UiSystem.h"
 
 namespace tesmaru::launcher {
 
@@ -43,8 +44,9 @@ void RunProfile::AttachTo(engine::Engine& engine) {
   // First of the input systems and last of the end-of-frame ones: between two frame
   // starts lies everything a frame does, deferred work and scene switches included.
   engine.AddSystem(engine::FramePhase::Input, [this] { FrameStart(); }, INT_MIN);
-  // Drawing lies between the last pre-render system and the first end-of-frame one.
-  engine.AddSystem(engine::FramePhase::PreRender, [this] { DrawStart(); }, INT_MAX);
+  // Drawing lies between the UI building the frame's draw list (to compare it with the
+  // picture shown: the last pre-render system) and the first end-of-frame system.
+  engine.AddSystem(engine::FramePhase::PreRender, [this] { DrawStart(); }, engine::UiSystem::kPrepareFrameOrder - 1);
   engine.AddSystem(engine::FramePhase::EndOfFrame, [this] { DrawEnd(); }, INT_MIN);
   engine.AddSystem(engine::FramePhase::EndOfFrame, [this] { FrameEnd(); }, INT_MAX);
 }

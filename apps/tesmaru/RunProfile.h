@@ -2,9 +2,10 @@
 // Figures of one run for the performance benchmarks (--profile FILE, docs/performance.md):
 // the CPU time the process had used when the first frame of the game scene ended, split
 // into the set-up before the first frame, frames that did work and frames that only waited
-// (less than kIdleFrameCpu of main-thread CPU besides drawing: they wait for the server, a
-// timer or the player, at most drawing a loading animation), and the peak resident memory
-// at exit.
+// (less than kIdleFrameCpu of main-thread CPU besides drawing, which starts with the UI
+// building the frame's draw list to compare with the picture shown: they wait for the
+// server, a timer or the player, at most drawing a loading animation), and the peak
+// resident memory at exit.
 #include <cstdint>
 #include <map>
 #include <string>

@@ -2,7 +2,8 @@
 // three crossing idioms started and one loose character held under a moving finger, so
 // every frame has a drag to dispatch, a tile to move and a picture that changed.
 //   BM_LevelScreenLogicAndLayout  one frame without drawing (input, hooks, routines, layout)
-//   BM_LevelScreenFrame540x960    the same frame drawn in software at 540 × 960
+//   BM_LevelScreenFrame540x960    the same frame drawn whole in software at 540 × 960
+//   BM_LevelScreenWindowFrame540x960  the same in a window drawn in software: what changed
 //   BM_LevelScreenFloor540x960    the floor: that frame's triangles through SDL alone
 //   BM_ConfigTablesCold           every config table read from its bundle and parsed, from
 //                                 a closed bundle each time
@@ -42,6 +43,8 @@
 #include "engine/ui/PointerScript.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/render/DisplayFrontEnd.h"
+#include "engine/render/software/SoftwareRenderer.h"
 
 namespace {
 
@@ -58,13 +61,23 @@ struct NoAdverts : IGameAdvertiser, IFullScreenAdPlayer {
 
 class LevelScreen {
  public:
-  explicit LevelScreen(bool draw) {
+  // Logic: headless frames, not drawn. Drawn: every frame drawn whole in software. Window:
+  // a real window front end (SDL's dummy video driver) drawing in software what changed.
+  enum class Mode { Logic, Drawn, Window };
+  explicit LevelScreen(Mode mode) {
     engine::RectLayout::Reset();
     engine::FrontEndOptions options;
-    options.headless = true;
+    options.headless = mode != Mode::Window;
     options.headlessWidth = 540;
     options.headlessHeight = 960;
-    options.drawEveryFrame = draw;
+    options.drawEveryFrame = mode == Mode::Drawn;
+    if (mode == Mode::Window) {
+      setenv("SDL_VIDEODRIVER", "dummy", 1);
+      setenv("SDL_RENDER_DRIVER", "software", 1);
+      options.windowWidth = 540;
+      options.windowHeight = 960;
+      options.vsync = false;
+    }
     m_engine = std::make_unique<engine::Engine>(engine::CreateFrontEnd(options));
     engine::TweenManager::Install(*m_engine);
     engine::RegisterEngineComponents();
@@ -139,7 +152,7 @@ class LevelScreen {
       m_engine->Step(1.0 / 60.0);
     }
   }
-  engine::HeadlessFrontEnd& frontEnd() { return static_cast<engine::HeadlessFrontEnd&>(m_engine->frontEnd()); }
+  engine::DisplayFrontEnd& frontEnd() { return static_cast<engine::DisplayFrontEnd&>(m_engine->frontEnd()); }
 
  private:
   std::unique_ptr<engine::Engine> m_engine;
@@ -153,7 +166,7 @@ class LevelScreen {
 };
 
 void BM_LevelScreenLogicAndLayout(benchmark::State& state) {
-  LevelScreen screen(false);
+  LevelScreen screen(LevelScreen::Mode::Logic);
   if (!screen.ok()) return state.SkipWithError("the level screen did not start (content not built?)");
   for (auto _ : state) screen.Frame();
   state.counters["placed_per_layout"] = engine::RectLayout::lastPlacedCount();
@@ -161,15 +174,30 @@ void BM_LevelScreenLogicAndLayout(benchmark::State& state) {
 BENCHMARK(BM_LevelScreenLogicAndLayout)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelScreenFrame540x960(benchmark::State& state) {
-  LevelScreen screen(true);
+  LevelScreen screen(LevelScreen::Mode::Drawn);
   if (!screen.ok()) return state.SkipWithError("the level screen did not start (content not built?)");
   for (auto _ : state) screen.Frame();
   state.counters["draw_calls"] = screen.frontEnd().renderer()->drawCalls();
 }
 BENCHMARK(BM_LevelScreenFrame540x960)->Unit(benchmark::kMicrosecond);
 
+void BM_LevelScreenWindowFrame540x960(benchmark::State& state) {
+  LevelScreen screen(LevelScreen::Mode::Window);
+  if (!screen.ok()) return state.SkipWithError("the level screen did not start (no dummy video driver?)");
+  auto* software = dynamic_cast<engine::SoftwareRenderer*>(screen.frontEnd().renderer());
+  if (!software) return state.SkipWithError("the window does not draw in software");
+  double pixels = 0;
+  for (auto _ : state) {
+    screen.Frame();
+    const engine::PixelRect area = software->lastFrameArea();
+    pixels += static_cast<double>(area.width) * area.height;
+  }
+  state.counters["redrawn_px"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LevelScreenWindowFrame540x960)->Unit(benchmark::kMicrosecond);
+
 void BM_LevelScreenFloor540x960(benchmark::State& state) {
-  LevelScreen screen(true);
+  LevelScreen screen(LevelScreen::Mode::Drawn);
   if (!screen.ok()) return state.SkipWithError("the level screen did not start (content not built?)");
   bench::RecordingRenderer recorder(540, 960);
   engine::UiSystem::current()->Render(recorder);

@@ -42,7 +42,7 @@ UiSystem::UiSystem(Engine& engine)
   m_systemIds.push_back(engine.AddSystem(FramePhase::Input, [this] { DispatchInput(); }));
   m_systemIds.push_back(engine.AddSystem(FramePhase::PreRender, [] { RectLayout::ApplyAll(); }));
   // Last of the pre-render systems, so the list sees whatever they changed.
-  m_systemIds.push_back(engine.AddSystem(FramePhase::PreRender, [this] { PrepareFrame(); }, 1 << 30));
+  m_systemIds.push_back(engine.AddSystem(FramePhase::PreRender, [this] { PrepareFrame(); }, kPrepareFrameOrder));
   m_systemIds.push_back(engine.AddSystem(FramePhase::Render, [this] { DrawFrame(); }));
 }
 

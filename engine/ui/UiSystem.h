@@ -31,6 +31,10 @@ class Transform;
 
 class UiSystem {
  public:
+  // Order of the pre-render system that builds each frame's draw list and compares it with
+  // the picture shown: after every other pre-render system, so it sees what they changed.
+  static constexpr int kPrepareFrameOrder = 1 << 30;
+
   // Plugs into `engine`'s frame phases; unplugs when destroyed.
   explicit UiSystem(Engine& engine);
   ~UiSystem();

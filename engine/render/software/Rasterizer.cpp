@@ -101,6 +101,17 @@ struct Span {
   uint32_t kr = 255, kg = 255, kb = 255, ka = 255;  // vertex colour when flat, premultiplied
 };
 
+// A texture coordinate one pixel on. Coordinates far outside the texture (a uv rect that
+// repeats it many times) may wrap; they are clamped to the edge texel either way.
+inline void Advance(int32_t& coordinate, int32_t step) {
+  coordinate = static_cast<int32_t>(static_cast<uint32_t>(coordinate) + static_cast<uint32_t>(step));
+}
+
+// Bilinear weights are taken from texel centres, half a texel before the coordinate.
+inline int32_t HalfTexelBack(int32_t coordinate) {
+  return static_cast<int32_t>(static_cast<uint32_t>(coordinate) - 0x8000u);
+}
+
 inline uint32_t SampleNearest(const Span& s) {
   const int x = std::clamp(s.u >> 16, 0, s.texWidth - 1);
   const int y = std::clamp(s.v >> 16, 0, s.texHeight - 1);
@@ -108,7 +119,7 @@ inline uint32_t SampleNearest(const Span& s) {
 }
 
 inline uint32_t SampleBilinear(const Span& s) {
-  const int32_t fu = s.u - 0x8000, fv = s.v - 0x8000;  // texel centres sit at half-texels
+  const int32_t fu = HalfTexelBack(s.u), fv = HalfTexelBack(s.v);  // texel centres sit at half-texels
   const int ix = fu >> 16, iy = fv >> 16;
   const uint32_t wx = (static_cast<uint32_t>(fu) >> 8) & 0xffu, wy = (static_cast<uint32_t>(fv) >> 8) & 0xffu;
   const int x0 = std::clamp(ix, 0, s.texWidth - 1), x1 = std::clamp(ix + 1, 0, s.texWidth - 1);
@@ -126,8 +137,8 @@ void DrawSpan(uint32_t* row, int x0, int x1, Span s) {
     uint32_t p;
     if constexpr (Textured) {
       p = Bilinear ? SampleBilinear(s) : SampleNearest(s);
-      s.u += s.du;
-      s.v += s.dv;
+      Advance(s.u, s.du);
+      Advance(s.v, s.dv);
     } else {
       p = 0xffffffffu;
     }
@@ -191,7 +202,7 @@ inline uint32_t OverSse(__m128i rgba, __m128i k, uint32_t dst) {
 template <bool White>
 void DrawRowSpanSse(uint32_t* row, int x0, int x1, const Span& s, __m128i k) {
   const int w = s.texWidth, h = s.texHeight;
-  const int32_t fv = s.v - 0x8000;
+  const int32_t fv = HalfTexelBack(s.v);
   const int iy = fv >> 16;
   const uint8_t* rowA = s.rgba + static_cast<size_t>(std::clamp(iy, 0, h - 1)) * w * 4;
   const uint8_t* rowB = s.rgba + static_cast<size_t>(std::clamp(iy + 1, 0, h - 1)) * w * 4;
@@ -201,10 +212,10 @@ void DrawRowSpanSse(uint32_t* row, int x0, int x1, const Span& s, __m128i k) {
     const __m128i pair = LoadPremultiplied2(rowA + cx, rowB + cx);
     return Lerp8(pair, _mm_unpackhi_epi64(pair, pair), wy);
   };
-  int32_t u = s.u - 0x8000;
+  int32_t u = HalfTexelBack(s.u);
   int cached = (u >> 16) - 2;
   __m128i left = _mm_setzero_si128(), right = _mm_setzero_si128();
-  for (int x = x0; x < x1; ++x, u += s.du) {
+  for (int x = x0; x < x1; ++x, Advance(u, s.du)) {
     const int ix = u >> 16;
     if (ix != cached) {
       if (ix == cached + 1) {
@@ -232,10 +243,10 @@ void DrawSpanSse(uint32_t* row, int x0, int x1, Span s) {
   const int w = s.texWidth, h = s.texHeight;
   const uint8_t* rgba = s.rgba;
   int32_t u = s.u, v = s.v;
-  for (int x = x0; x < x1; ++x, u += s.du, v += s.dv) {
+  for (int x = x0; x < x1; ++x, Advance(u, s.du), Advance(v, s.dv)) {
     __m128i texel;
     if constexpr (Bilinear) {
-      const int32_t fu = u - 0x8000, fv = v - 0x8000;
+      const int32_t fu = HalfTexelBack(u), fv = HalfTexelBack(v);
       const int ix = fu >> 16, iy = fv >> 16;
       const int xa = std::clamp(ix, 0, w - 1), xb = std::clamp(ix + 1, 0, w - 1);
       const int ya = std::clamp(iy, 0, h - 1), yb = std::clamp(iy + 1, 0, h - 1);
