@@ -147,6 +147,27 @@ TEST(RenderWindowFrontEndTest, TranslatesEventsAndDrawsLetterboxed) {
   EXPECT_TRUE(PngCodec::ReadFile(shot, img));
   std::remove(shot.c_str());
 
+  // Resized: the next frame is drawn whole at the new size and read back at that size.
+  {
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(1);
+    ASSERT_NE(sdlWindow, nullptr);
+    SDL_SetWindowSize(sdlWindow, 270, 600);
+    engine.Step(1.0 / 60);
+    engine.Step(1.0 / 60);
+    const FrontEnd::Size resized = window->WindowSize();
+    EXPECT_EQ(resized.width, 270);
+    EXPECT_EQ(resized.height, 600);
+    EXPECT_EQ(software->lastFrameArea().width, 270);
+    EXPECT_EQ(software->lastFrameArea().height, 600);
+    ASSERT_TRUE(window->renderer()->ReadPixels(img));
+    EXPECT_EQ(img.width, 270);
+    EXPECT_EQ(img.height, 600);
+    SoftwareRenderer fresh(270, 600);
+    fresh.BeginFrame({0, 0, 0, 255});
+    UiSystem::current()->Render(fresh);
+    EXPECT_TRUE(fresh.pixels() == software->pixels()) << "the resized frame differs from a whole one";
+  }
+
   PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
   engine.Step(1.0 / 60);
   EXPECT_TRUE(engine.IsQuitRequested());
