@@ -116,6 +116,43 @@ PixelRect UiDrawList::BatchBounds(size_t index) const {
   return Bounds(b, b.vertexCount, [&](int i) -> const UIVertex& { return vertices[b.firstVertex + i]; });
 }
 
+namespace {
+// Whether `batch` draws, unclipped (or clipped around it), an opaque flat-colour rectangle
+// that holds every pixel of `area`: then nothing drawn before it shows there.
+bool CoversOpaquely(const UiDrawList& list, const UiDrawList::Batch& batch, const PixelRect& area) {
+  if (batch.texture || batch.indexCount < 6) return false;
+  if (batch.clipped && (batch.clip.x > area.x || batch.clip.y > area.y ||
+                        batch.clip.x + batch.clip.width < area.x + area.width ||
+                        batch.clip.y + batch.clip.height < area.y + area.height))
+    return false;
+  // A few quads are enough: covers are backdrops and panels, drawn first in their batch.
+  const int quads = std::min(batch.indexCount / 6, 16);
+  for (int q = 0; q < quads; ++q) {
+    const int* k = &list.indices[batch.firstIndex + q * 6];
+    const UIVertex* v[6];
+    bool ok = true;
+    for (int j = 0; j < 6 && ok; ++j) {
+      ok = k[j] >= 0 && k[j] < batch.vertexCount;
+      if (ok) v[j] = &list.vertices[batch.firstVertex + k[j]], ok = v[j]->color.a == 255;
+    }
+    if (!ok) continue;
+    float x0 = v[0]->x, x1 = x0, y0 = v[0]->y, y1 = y0;
+    for (const UIVertex* p : v) x0 = std::min(x0, p->x), x1 = std::max(x1, p->x), y0 = std::min(y0, p->y), y1 = std::max(y1, p->y);
+    // Two triangles on the rectangle's corners that together fill it.
+    bool corners = true;
+    for (const UIVertex* p : v) corners = corners && (p->x == x0 || p->x == x1) && (p->y == y0 || p->y == y1);
+    auto twice = [](const UIVertex* a, const UIVertex* b, const UIVertex* c) {
+      return std::fabs((b->x - a->x) * (c->y - a->y) - (c->x - a->x) * (b->y - a->y));
+    };
+    const float filled = twice(v[0], v[1], v[2]) + twice(v[3], v[4], v[5]);
+    const float rect = 2 * (x1 - x0) * (y1 - y0);
+    if (!corners || rect <= 0 || std::fabs(filled - rect) > 1e-3f * rect) continue;
+    if (x0 <= area.x && y0 <= area.y && x1 >= area.x + area.width && y1 >= area.y + area.height) return true;
+  }
+  return false;
+}
+}  // namespace
+
 std::optional<PixelRect> UiDrawList::ChangedArea(const UiDrawList& shown) const {
   const size_t n = batches.size(), m = shown.batches.size();
   size_t front = 0;
@@ -129,10 +166,15 @@ std::optional<PixelRect> UiDrawList::ChangedArea(const UiDrawList& shown) const 
   if (n - back - front == m - back - front) {
     // As many batches in both: compare them pairwise, triangle by triangle where they allow.
     for (size_t i = front; i < n - back; ++i) UniteChanges(area, *this, batches[i], shown, shown.batches[i]);
-    return area;
+  } else {
+    for (size_t i = front; i < n - back; ++i) Unite(area, BatchBounds(i));
+    for (size_t i = front; i < m - back; ++i) Unite(area, shown.BatchBounds(i));
   }
-  for (size_t i = front; i < n - back; ++i) Unite(area, BatchBounds(i));
-  for (size_t i = front; i < m - back; ++i) Unite(area, shown.BatchBounds(i));
+  // A change under an opaque flat rectangle drawn after it in both lists (a splash or a
+  // video's backdrop over an animated loading screen) shows nothing new.
+  if (area->width > 0 && area->height > 0)
+    for (size_t i = n - back; i < n; ++i)
+      if (CoversOpaquely(*this, batches[i], *area)) return PixelRect{};
   return area;
 }
 

@@ -42,7 +42,7 @@ struct UiDrawList {
   // Where this list may draw differently from `shown`: the pixel bounds of the batches
   // that are not in both lists (matched from the front and from the back), each cut to its
   // clip. Nullopt when both draw the same picture; an empty rect when what changed lies
-  // outside every clip or the output.
+  // outside every clip or the output, or under an opaque flat rectangle drawn after it.
   std::optional<PixelRect> ChangedArea(const UiDrawList& shown) const;
   // The pixels batch `index` can touch: its triangles' bounds, cut to its clip.
   PixelRect BatchBounds(size_t index) const;

@@ -59,6 +59,10 @@ TEST(UiDrawListTest, TheChangedAreaCoversWhatDiffersAndNothingElse) {
       {"the last quad taken away", List({bg, a, b, c}), List({bg, a, b}), PixelRect{400, 800, 10, 10}},
       {"a clip cuts the area", List({bg, a}), List({bg, a, {0, 500, 540, 100, nullptr, PixelRect{0, 520, 50, 20}}}),
        PixelRect{0, 520, 50, 20}},
+      {"a change under an opaque flat quad drawn after it", List({bg, a, {0, 0, 540, 960}}),
+       List({bg, {12, 10, 20, 20}, {0, 0, 540, 960}}), PixelRect{}},
+      {"a change under a quad that covers only part of it", List({bg, a, {15, 0, 100, 100}}),
+       List({bg, {12, 10, 20, 20}, {15, 0, 100, 100}}), PixelRect{10, 10, 22, 20}},
       {"a change outside every clip", List({bg, {0, 0, 10, 10, nullptr, PixelRect{600, 0, 5, 5}}}),
        List({bg, {0, 0, 12, 10, nullptr, PixelRect{600, 0, 5, 5}}}), PixelRect{}},
   };
