@@ -369,17 +369,19 @@ void Bot::ActPlaying() {
     return;
   }
   const double now = engine::Time::time();
+  // Counted from the board's own tally: a hint that places the last loose tile wins the
+  // level at once, and the next level resets the board's flag before the bot looks again.
+  if (m_hintAsked && !m_hintCounted && board->hintsGiven() > m_hintsBefore) {
+    m_hintCounted = true;
+    ++m_hints;
+    engine::Log::Info("bot: the hint put a tile in its cell");
+  }
   if (Active(board->m_LevelRoot)) {
     m_startPressedAt = -1.0;
     if (m_levelsLost < m_options.losses) {
       // Asked to lose: the bot leaves the board alone until the clock has run out.
       Await("the clock of level " + std::to_string(board->curLevel()) + " to run out");
       return;
-    }
-    if (m_hintAsked && !m_hintCounted && board->hintUsed()) {
-      m_hintCounted = true;
-      ++m_hints;
-      engine::Log::Info("bot: the hint put a tile in its cell");
     }
     if (board->hintGliding()) {
       Await("the hinted tile to land");
@@ -391,16 +393,24 @@ void Bot::ActPlaying() {
     // most) when the tap was not taken: no video came and no hint was given.
     UserInfoManager& user = UserInfoManager::instance();
     const bool boardFree = !user.isPlayAd && !GameAdvertiser::VideoOnScreen();
-    if (m_hintAsked && !m_hintCounted && !board->hintUsed() && boardFree && m_hintTries < kMaxHintTries &&
+    if (m_hintAsked && !m_hintCounted && boardFree && m_hintTries < kMaxHintTries &&
         now - m_hintAskedAt > kHintTakenWithin) {
       engine::Log::Info("bot: the hint tap was not taken; asking again");
       m_hintAsked = false;
     }
     if (m_options.full && !m_hintAsked && boardFree && m_hintTries < kMaxHintTries && Active(board->m_HintBtn)) {
+      if (m_hintTries == 0) m_hintsBefore = board->hintsGiven();
       m_hintAsked = true;
       m_hintAskedAt = now;
       ++m_hintTries;
       if (Click(board->m_HintBtn.get(), "the hint on the level screen")) m_watchVideoToEnd = true;
+      return;
+    }
+    // While an advert is up or on its way (the hint's video loads for a moment with the
+    // board still in view), a player waits: a level finished meanwhile would leave the
+    // hint's video without its tile.
+    if (!boardFree) {
+      Await("the advert over the board");
       return;
     }
     for (const PhraseCharData& d : board->phraseCharDatas()) {

@@ -183,6 +183,7 @@ class Bot {
   double m_hintAskedAt = 0.0;  // game time of the last tap on the hint
   int m_hintTries = 0;
   bool m_hintCounted = false;
+  int m_hintsBefore = 0;  // the board's hints given when the bot first asked
   int m_hints = 0;             // tiles the hint put in place
   double m_thinkUntil = -1.0;  // the drag waits for this game time; -1: not thinking
   bool m_shareSent = false;  // send tapped on the share sheet

@@ -558,6 +558,7 @@ void MainView::OnHintVideoCallBack(AdCompleteType curType, const std::string&) {
     return;
   }
   m_HintUsed = true;
+  ++m_HintsGiven;
   m_HintGliding = true;
   m_HintRoutine = StartRoutine(GlideHintTile());
   if (!m_HintRoutine.valid()) StopHintGlide();

@@ -87,6 +87,9 @@ class MainView : public ViewBase {
   float timeCounter() const { return m_TimeCounter; }
   bool canKeepTime() const { return m_CanKeepTime; }
   bool hintUsed() const { return m_HintUsed; }
+  // Hints given on this board since it was made, over all its levels (for the bot and
+  // tests: a hint that finishes the level is reset with it by the next StartLevel).
+  int hintsGiven() const { return m_HintsGiven; }
   // The idioms of the level being played (or last played), in board order.
   const std::vector<std::string>& levelIdioms() const { return m_LevelIdioms; }
   bool hintGliding() const { return m_HintGliding; }
@@ -154,6 +157,7 @@ class MainView : public ViewBase {
   engine::RoutineHandle m_FullVideoRoutine;
   std::vector<std::string> m_LevelIdioms;
   bool m_HintUsed = false;
+  int m_HintsGiven = 0;
   bool m_HintGliding = false;
   engine::RoutineHandle m_HintRoutine;
   engine::RoutineHandle m_NativeRoutine;
